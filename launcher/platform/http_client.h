@@ -33,7 +33,8 @@ struct HttpGet {
 using HttpSink = std::function<bool(const char* data, std::size_t n)>;
 
 struct HttpResult {
-  std::string error;       // network failure, naming the URL; empty when an answer came
+  std::string error;       // network failure, naming the URL; empty when an answer came.
+                           // With status 200 too, the body broke off midway.
   int status = 0;          // the answer's status code
   std::string statusLine;  // code and reason phrase, e.g. "404 Not Found"
   std::uint64_t bodyBytes = 0;  // bytes handed to the sink

@@ -178,6 +178,8 @@ class CurlClient final : public HttpClient {
       result.statusLine = t.headerStatus.empty() ? statusText(200) : t.headerStatus;
       return result;
     }
+    result.status = t.status;  // 200 here means the body broke off
+    result.statusLine = t.headerStatus;
     std::string msg;
     switch (t.abort) {
       case Abort::cancelled: msg = "cancelled"; break;

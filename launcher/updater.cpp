@@ -1,0 +1,331 @@
+#include "updater.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <fstream>
+#include <semaphore>
+#include <thread>
+#include <unordered_set>
+
+#include "content.h"
+#include "platform/files.h"
+#include "selfupdate.h"
+#include "sha256_stream.h"
+#include "update_state.h"
+
+namespace corvexa {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string trim(const std::string& s) {
+  const char* ws = " \t\r\n\f\v";
+  auto b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+MaybeError joinErrors(const MaybeError& a, const MaybeError& b) {
+  if (a && b) return Error{a->message + "\n" + b->message};
+  return a ? a : b;
+}
+
+}  // namespace
+
+std::string userAgent() { return "CorvexaPrimara/" + std::to_string(kLauncherVersion); }
+
+std::vector<std::string> splitBases(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::string piece = trim(text.substr(start, comma - start));
+    while (!piece.empty() && piece.back() == '/') piece.pop_back();
+    if (!piece.empty()) out.push_back(piece);
+    start = comma + 1;
+  }
+  return out;
+}
+
+Result<std::uint64_t> download(HttpClient& hc, const Context& ctx, const std::string& url,
+                               const std::string& hash, std::uint64_t size, const fs::path& part,
+                               const fs::path& final) {
+  std::ofstream out;
+  bool opened = false;
+  Sha256Stream sha;
+  MaybeError openErr;
+  MaybeError writeErr;
+  // The part file is made only once a 200 answer begins, so an error status leaves nothing.
+  auto openPart = [&]() -> bool {
+    out.open(part, std::ios::binary | std::ios::trunc);
+    opened = true;
+    if (!out) {
+      openErr = fileError("open", part, std::error_code(errno, std::generic_category()));
+      return false;
+    }
+    return true;
+  };
+  HttpGet req{url, std::chrono::milliseconds{0}, size + 1};
+  HttpResult r = hc.get(ctx, req, [&](const char* data, std::size_t n) {
+    if (!opened && !openPart()) return false;
+    sha.update(data, n);
+    if (!out.write(data, static_cast<std::streamsize>(n))) {
+      writeErr = fileError("write", part, std::error_code(errno, std::generic_category()));
+      return false;
+    }
+    return true;
+  });
+  if (openErr) {
+    removeQuietly(part);
+    return *openErr;
+  }
+  if (r.error.empty() && r.status != 200) {
+    if (opened) removeQuietly(part);
+    return Error{r.statusLine};
+  }
+  if (!opened && r.error.empty() && !openPart()) {  // an empty body still needs its file
+    removeQuietly(part);
+    return *openErr;
+  }
+  out.close();
+  MaybeError closeErr;
+  if (opened && out.fail() && !writeErr) {
+    closeErr = fileError("close", part, std::error_code(errno, std::generic_category()));
+  }
+  MaybeError copyErr = r.error.empty() ? writeErr : MaybeError(Error{r.error});
+  if (copyErr || closeErr) {
+    removeQuietly(part);
+    return *joinErrors(copyErr, closeErr);
+  }
+  if (r.bodyBytes != size || sha.hexDigest() != hash) {
+    removeQuietly(part);
+    return Error{"size or sha256 does not match the signed manifest"};
+  }
+  if (auto e = renameOver(part, final)) {
+    removeQuietly(part);
+    return *e;
+  }
+  return r.bodyBytes;
+}
+
+MaybeError writeAtomic(const fs::path& path, const std::string& bytes) {
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return fileError("mkdir", path.parent_path(), ec);
+  }
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return fileError("open", tmp, std::error_code(errno, std::generic_category()));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out.fail()) return fileError("write", tmp, std::error_code(errno, std::generic_category()));
+  }
+  return renameOver(tmp, path);
+}
+
+updater::updater(content& c, updateState& st, std::vector<std::string> bases, fs::path exe,
+                 UpdaterTimes times)
+    : c_(c), st_(st), bases_(std::move(bases)), exe_(std::move(exe)), times_(times) {
+  HttpClientOptions o;
+  o.userAgent = userAgent();
+  o.exchangeTimeout = times_.exchange;
+  hc_ = newHttpClient(o);
+}
+
+void updater::Run(const Context& ctx) {
+  if (!ctx.sleepFor(times_.firstCheck)) return;
+  for (;;) {
+    Check(ctx);  // its outcome is published through the state
+    if (!ctx.sleepFor(times_.period)) return;
+  }
+}
+
+MaybeError updater::Check(const Context& ctx) {
+  std::unique_lock<std::mutex> lock(mu_, std::try_to_lock);
+  if (!lock.owns_lock()) return std::nullopt;
+
+  st_.set([](updateSnapshot& s) {
+    s.State = "checking";
+    s.Error.clear();
+  });
+
+  auto fetched = fetchManifest(ctx);
+  if (!fetched) {
+    std::string msg = fetched.error();
+    st_.set([&](updateSnapshot& s) {
+      s.State = "error";
+      s.Error = msg;
+      s.Checked = nowSeconds();
+    });
+    return Error{msg};
+  }
+
+  std::int64_t local = c_.current()->m->Version;
+  if (auto p = c_.pending()) local = std::max(local, p->m->Version);
+
+  MaybeError contentErr;
+  if (fetched->m->Version > local) {
+    contentErr = applyContent(ctx, fetched->base, fetched->bytes, fetched->m, fetched->signature);
+  }
+  MaybeError launcherErr;
+  const auto& li = fetched->m->Launcher;
+  if (li && li->Version > kLauncherVersion && !exe_.empty()) {
+    launcherErr = applyLauncher(*hc_, ctx, fetched->base, *fetched->m, exe_, st_);
+  }
+  MaybeError err = joinErrors(contentErr, launcherErr);
+
+  st_.set([&](updateSnapshot& s) {
+    s.Checked = nowSeconds();
+    s.Progress = 0;
+    if (err) {
+      s.State = "error";
+      s.Error = err->message;
+    } else {
+      s.State = "uptodate";
+    }
+  });
+  return err;
+}
+
+Result<FetchedManifest> updater::fetchManifest(const Context& ctx) {
+  Error last{"no update server"};
+  for (const auto& base : bases_) {
+    auto bytes = get(ctx, base + "/updates/manifest.json", kManifestBodyLimit);
+    if (!bytes) {
+      last = Error{bytes.error()};
+      continue;
+    }
+    auto sig = get(ctx, base + "/updates/manifest.json.sig", kSignatureBodyLimit);
+    if (!sig) {
+      last = Error{sig.error()};
+      continue;
+    }
+    if (auto e = verifyManifest(*bytes, *sig, c_.pub())) {
+      last = Error{base + ": " + e->message};
+      continue;
+    }
+    auto m = parseManifest(*bytes);
+    if (!m) {
+      last = Error{m.error()};
+      continue;
+    }
+    return FetchedManifest{base, std::move(*bytes), std::move(*sig),
+                           std::make_shared<const Manifest>(std::move(*m))};
+  }
+  return last;
+}
+
+Result<std::string> updater::get(const Context& ctx, const std::string& url, std::uint64_t limit) {
+  std::string body;
+  HttpGet req{url, times_.metaDeadline, limit + 1};
+  HttpResult r = hc_->get(ctx, req, [&](const char* data, std::size_t n) {
+    body.append(data, n);
+    return true;
+  });
+  if (!r.error.empty()) {
+    // A failure while the body streamed in is a read failure of a 200 answer.
+    if (r.status == 200) return Error{url + ": bad body"};
+    return Error{r.error};
+  }
+  if (r.status != 200) return Error{url + ": " + r.statusLine};
+  if (body.size() > limit) return Error{url + ": bad body"};
+  return body;
+}
+
+MaybeError updater::applyContent(const Context& ctx, const std::string& base, const std::string& bytes,
+                                 std::shared_ptr<const Manifest> m, const std::string& signature) {
+  // 1. Each distinct missing hash once, from the path of its first entry.
+  std::vector<const FileEntry*> needed;
+  std::uint64_t total = 0;
+  {
+    std::unordered_set<std::string> hashes;
+    for (const auto& f : m->Files) {
+      if (c_.have(f.P, f.H, f.S) || hashes.count(f.H)) continue;
+      hashes.insert(f.H);
+      needed.push_back(&f);
+      total += static_cast<std::uint64_t>(f.S);
+    }
+  }
+
+  st_.set([](updateSnapshot& s) {
+    s.State = "downloading";
+    s.Progress = 0;
+  });
+
+  const fs::path contentDir = c_.dataDir() / "content";
+  const fs::path tmpDir = contentDir / "tmp";
+  const fs::path filesDir = contentDir / "files";
+  std::error_code ec;
+  fs::create_directories(tmpDir, ec);
+  if (ec) return fileError("mkdir", tmpDir, ec);
+  fs::create_directories(filesDir, ec);
+  if (ec) return fileError("mkdir", filesDir, ec);
+
+  // 4 at a time; each worker owns a share of this block, so it outlives the wait.
+  struct Batch {
+    std::counting_semaphore<4> slots{4};
+    std::mutex doneMu;  // the done counter
+    std::uint64_t done = 0;
+    std::mutex endMu;   // completion and the error queue
+    std::condition_variable ended;
+    std::size_t finished = 0;
+    std::vector<Error> errors;
+  };
+  auto batch = std::make_shared<Batch>();
+  const double denom = total < 1 ? 1.0 : static_cast<double>(total);
+
+  for (const FileEntry* f : needed) {
+    batch->slots.acquire();
+    std::thread([this, &ctx, batch, f, base, tmpDir, filesDir, denom] {
+      std::optional<Error> err;
+      auto n = download(*hc_, ctx, base + "/play/" + f->P, f->H, static_cast<std::uint64_t>(f->S),
+                        tmpDir / (f->H + ".part"), filesDir / f->H);
+      if (!n) {
+        err = Error{f->P + ": " + n.error()};
+      } else {
+        std::uint64_t done;
+        {
+          std::lock_guard<std::mutex> lock(batch->doneMu);
+          batch->done += *n;
+          done = batch->done;
+        }
+        double p = static_cast<double>(done) / denom;
+        // Workers may publish out of order: progress never goes back.
+        st_.set([p](updateSnapshot& s) { s.Progress = std::max(s.Progress, p); });
+      }
+      batch->slots.release();
+      std::lock_guard<std::mutex> lock(batch->endMu);
+      if (err) batch->errors.push_back(std::move(*err));
+      batch->finished += 1;
+      batch->ended.notify_all();
+    }).detach();
+  }
+  {
+    std::unique_lock<std::mutex> lock(batch->endMu);
+    batch->ended.wait(lock, [&] { return batch->finished == needed.size(); });
+    if (!batch->errors.empty()) return batch->errors.front();
+  }
+
+  // Signature first, then the signed bytes unchanged; only then may a page load see it.
+  if (auto e = writeAtomic(contentDir / "manifest.json.sig", signature)) return e;
+  if (auto e = writeAtomic(contentDir / "manifest.json", bytes)) return e;
+  c_.setPending(makeActive(*m));
+
+  st_.set([&](updateSnapshot& s) {
+    s.ContentReady = true;
+    s.ContentVersion = m->Version;
+    s.ContentName = m->Name;
+    s.Notes = m->Notes;
+  });
+  return std::nullopt;
+}
+
+}  // namespace corvexa

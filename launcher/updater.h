@@ -1,0 +1,82 @@
+#pragma once
+// The update service: looks for a newer signed release on the update servers, downloads
+// the files it needs into the content store (verified, four at a time), hands the
+// release over as pending, and installs a newer launcher for the next start.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "error.h"
+#include "manifest.h"
+#include "platform/http_client.h"
+
+namespace corvexa {
+
+class content;
+class updateState;
+
+inline constexpr int kLauncherVersion = 1;
+inline constexpr std::uint64_t kManifestBodyLimit = 4'194'304;
+inline constexpr std::uint64_t kSignatureBodyLimit = 1024;
+
+// The product's timings; tests pass shorter ones.
+struct UpdaterTimes {
+  std::chrono::milliseconds firstCheck{4'000};
+  std::chrono::milliseconds period{14'400'000};      // 4 hours
+  std::chrono::milliseconds metaDeadline{20'000};    // manifest and signature, each
+  std::chrono::milliseconds exchange{600'000};       // any request, body included
+};
+
+// "CorvexaPrimara/1".
+std::string userAgent();
+
+// Comma-separated base URLs → trimmed pieces without trailing "/", empty ones dropped.
+std::vector<std::string> splitBases(const std::string& text);
+
+// Streams url into part while hashing it, then renames part to final when exactly size
+// bytes with the hash arrived. Any failure removes part. Returns the byte count.
+Result<std::uint64_t> download(HttpClient& hc, const Context& ctx, const std::string& url,
+                               const std::string& hash, std::uint64_t size,
+                               const std::filesystem::path& part, const std::filesystem::path& final);
+
+// Writes bytes to path + ".tmp", then renames it over path.
+MaybeError writeAtomic(const std::filesystem::path& path, const std::string& bytes);
+
+struct FetchedManifest {
+  std::string base;
+  std::string bytes;      // exactly as received: these are the signed bytes
+  std::string signature;
+  std::shared_ptr<const Manifest> m;
+};
+
+class updater {
+ public:
+  updater(content& c, updateState& st, std::vector<std::string> bases, std::filesystem::path exe,
+          UpdaterTimes times = {});
+
+  // The schedule: a check after firstCheck, then one every period, until ctx ends.
+  void Run(const Context& ctx);
+  // One check; returns at once with no error when another check is running.
+  MaybeError Check(const Context& ctx);
+
+  Result<FetchedManifest> fetchManifest(const Context& ctx);
+  Result<std::string> get(const Context& ctx, const std::string& url, std::uint64_t limit);
+  MaybeError applyContent(const Context& ctx, const std::string& base, const std::string& bytes,
+                          std::shared_ptr<const Manifest> m, const std::string& signature);
+
+ private:
+  std::mutex mu_;  // only ever tried
+  content& c_;
+  updateState& st_;
+  std::vector<std::string> bases_;
+  std::filesystem::path exe_;
+  UpdaterTimes times_;
+  std::unique_ptr<HttpClient> hc_;
+};
+
+}  // namespace corvexa

@@ -1,0 +1,151 @@
+// A static update server for tests: serves a release directory (tools/release) on
+// 127.0.0.1 and, on demand per path, misbehaves. Counts requests per path.
+//
+//   const srv = await startUpdateServer(dir);
+//   srv.misbehave('/play/index.html', { kind: 'longer' });
+//
+// Kinds: status (code), longer, shorter, wrongHash, oversize (size), stall (after bytes),
+// drip (chunk bytes, every ms), reset (after bytes), hold (until srv.release(path)).
+// `times` limits a misbehaviour to the first N requests of its path.
+//
+// As a program: node tests/lib/update-server.mjs DIR [PORT] prints the base URL.
+import http from 'node:http';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export async function startUpdateServer(root, { port = 0 } = {}) {
+  const rules = new Map(); // path → { kind, …, times }
+  const counts = new Map();
+  const agents = new Map(); // path → user agents seen
+  const holds = new Map(); // path → [resolve]
+  const sockets = new Set();
+  let dir = root;
+
+  function take(p) {
+    const rule = rules.get(p);
+    if (!rule) return null;
+    if (rule.times !== undefined) {
+      if (rule.times <= 0) return null;
+      rule.times -= 1;
+    }
+    return rule;
+  }
+
+  const server = http.createServer(async (req, res) => {
+    const p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    counts.set(p, (counts.get(p) ?? 0) + 1);
+    if (!agents.has(p)) agents.set(p, []);
+    agents.get(p).push(req.headers['user-agent'] ?? '');
+    const rule = take(p);
+    if (rule?.kind === 'hold') {
+      await new Promise((resolve) => {
+        if (!holds.has(p)) holds.set(p, []);
+        holds.get(p).push(resolve);
+      });
+    }
+    if (rule?.kind === 'status') {
+      res.writeHead(rule.code, rule.reason);
+      return res.end(rule.body ?? '');
+    }
+    const file = path.join(dir, ...p.split('/').filter((s) => s && s !== '..'));
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      res.writeHead(404);
+      return res.end('not found');
+    }
+    body = reshape(body, rule);
+    res.setHeader('Content-Type', 'application/octet-stream');
+    res.setHeader('Content-Length', body.length);
+    res.writeHead(200);
+    if (req.method === 'HEAD') return res.end();
+    switch (rule?.kind) {
+      case 'stall':
+        return res.write(body.subarray(0, rule.after ?? 1)); // headers promise more; never sent
+      case 'reset':
+        res.write(body.subarray(0, rule.after ?? 1), () => setTimeout(() => req.socket.resetAndDestroy(), 20));
+        return;
+      case 'drip':
+        return drip(res, body, rule.chunk ?? 1, rule.every ?? 100);
+      default:
+        return res.end(body);
+    }
+  });
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  const base = `http://127.0.0.1:${server.address().port}`;
+
+  return {
+    base,
+    get root() { return dir; },
+    setRoot(d) { dir = d; },
+    misbehave(p, rule) { rules.set(p, { ...rule }); },
+    clear(p) { if (p) rules.delete(p); else rules.clear(); },
+    count(p) { return counts.get(p) ?? 0; },
+    counts,
+    userAgents(p) { return agents.get(p) ?? []; },
+    resetCounts() { counts.clear(); agents.clear(); },
+    held(p) { return holds.get(p)?.length ?? 0; },
+    release(p) {
+      for (const resolve of holds.get(p) ?? []) resolve();
+      holds.delete(p);
+    },
+    async close() {
+      for (const list of holds.values()) for (const resolve of list) resolve();
+      holds.clear();
+      for (const s of sockets) s.destroy();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+function reshape(body, rule) {
+  switch (rule?.kind) {
+    case 'longer': return Buffer.concat([body, Buffer.from('!')]);
+    case 'shorter': return body.subarray(0, Math.max(0, body.length - 1));
+    case 'wrongHash': {
+      const b = Buffer.from(body.length ? body : Buffer.from('?'));
+      b[0] ^= 0xff;
+      return b;
+    }
+    case 'oversize': {
+      const b = Buffer.alloc(rule.size, 0x20);
+      body.copy(b, 0, 0, Math.min(body.length, rule.size));
+      return b;
+    }
+    default: return body;
+  }
+}
+
+function drip(res, body, chunk, every) {
+  let at = 0;
+  const timer = setInterval(() => {
+    if (res.destroyed) return clearInterval(timer);
+    const next = Math.min(body.length, at + chunk);
+    res.write(body.subarray(at, next));
+    at = next;
+    if (at >= body.length) {
+      clearInterval(timer);
+      res.end();
+    }
+  }, every);
+  res.on('close', () => clearInterval(timer));
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [dir, port] = process.argv.slice(2);
+  if (!dir) {
+    console.error('usage: node tests/lib/update-server.mjs RELEASE_DIR [PORT]');
+    process.exit(2);
+  }
+  const srv = await startUpdateServer(path.resolve(dir), { port: Number(port ?? 0) });
+  console.log(srv.base);
+}
