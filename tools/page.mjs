@@ -21,19 +21,27 @@ export async function moduleFiles(root, gameDir) {
   return files;
 }
 
+// Build values: a module may carry a marker `/*@build:key*/<default>` (the default being
+// [], {} or null); a build step that produced that value (ctx.pageValues[key]) has it
+// written in place of the default as JSON, else the default stays.
+export function fillBuildValues(text, values = {}) {
+  return text.replace(/\/\*@build:([a-z0-9-]+)\*\/(\[\]|\{\}|null)/g, (m, key, def) =>
+    (Object.hasOwn(values, key) ? JSON.stringify(values[key]) : def));
+}
+
 function inlineScript(name, text) {
   if (/<\/script/i.test(text)) throw new Error(`${name}: contains "</script", which would end the inline script`);
   return `<script data-m="${name}">\n${text.trimEnd()}\n</script>`;
 }
 
-export async function assemblePage({ root, gameDir }) {
+export async function assemblePage({ root, gameDir, pageValues }) {
   const pageDir = path.join(root, 'tools', 'page');
   const shell = await readFile(path.join(pageDir, 'shell.html'), 'utf8');
   const style = await readFile(path.join(pageDir, 'style.css'), 'utf8');
   const fonts = await readFile(path.join(pageDir, 'fonts.css'), 'utf8');
   const scripts = [];
   for (const { name, file } of await moduleFiles(root, gameDir)) {
-    scripts.push(inlineScript(name, await readFile(file, 'utf8')));
+    scripts.push(inlineScript(name, fillBuildValues(await readFile(file, 'utf8'), pageValues)));
   }
   return shell
     .replace('/*FONTS*/', () => fonts.trim())
