@@ -101,7 +101,7 @@
   // Which clip a hit of severity k plays: the matching weight or, now and then, a neighbour.
   function clipIndex(k, count) {
     const f = clamp((k - 0.7) / 0.7, 0, 1) * (count - 1) + rnd(-0.6, 0.6);
-    return clamp(Math.round(f), 0, count - 1);
+    return clamp(Math.round(f) || 0, 0, count - 1);
   }
 
   function hullSfx(ac, dest, pm = 1, k = 1, pick) {
