@@ -210,7 +210,7 @@
     G.p.dead = false;
     const ps = planets();
     let w = ps.findIndex((p) => p && p.id === s.planetId);
-    if (w < 0 && !s.planetId && Number.isInteger(s.planetIdx)) w = ps.findIndex((p) => p && p.id === OLD_WORLDS[s.planetIdx]);
+    if (w < 0 && Number.isInteger(s.planetIdx)) w = ps.findIndex((p) => p && p.id === OLD_WORLDS[s.planetIdx]);
     KZ.enterPlanet(w < 0 ? 0 : w);
     G.round = KZ.clamp(Math.floor(Number(s.round) || 0), 0, rpp() - 1);
     G.victoryPending = false;
@@ -489,6 +489,10 @@
     call('updateBackdrop', dt, 1);
     const go = G.bot.active ? G.endT >= 1.2 : G.endT >= 0.8 && (I.clicked || KZ.hit(' ') || KZ.hit('enter'));
     if (!go) return;
+    // The press that leaves is spent: the next screen must not act on it too.
+    I.clicked = false;
+    delete I.pressed[' '];
+    delete I.pressed.enter;
     if (G.chapterDone && KZ.chapters) { G.chapterDone = false; KZ.chapters.end(); }
     else if (G.victoryPending) {
       G.victoryPending = false;

@@ -1,0 +1,210 @@
+// The runtime core: canvas scaling, input semantics, options, the run-save storage and
+// the asset loader, on the real core and opts modules.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { gameSandbox } from '../lib/sandbox.mjs';
+
+const BASE = ['core', 'opts'];
+// Objects made inside the sandbox have its prototypes: compare them as plain data.
+const plain = (o) => JSON.parse(JSON.stringify(o));
+
+test('resize: logical width, scale, device ratio and backing store by window shape', async () => {
+  const cases = [
+    // [window w, h, dpr] → W, scale, CSS w×h, store w×h, dprEff
+    { size: [1920, 1080], dpr: 1, W: 960, scale: 2, css: ['1920px', '1080px'], store: [1920, 1080], dprEff: 1 },
+    { size: [2560, 1080], dpr: 1, W: 1260, scale: 2, css: ['2520px', '1080px'], store: [2366, 1014], dprEff: 0.9391 },
+    { size: [1024, 768], dpr: 1, W: 960, scale: 1024 / 960, css: ['1024px', '576px'], store: [1024, 576], dprEff: 1 },
+    { size: [1440, 900], dpr: 2, W: 960, scale: 1.5, css: ['1440px', '810px'], store: [2065, 1161], dprEff: 1.4344 },
+    { size: [3840, 1080], dpr: 1, W: 1260, css: ['2520px', '1080px'] }, // 32:9: bars at the sides
+    { size: [1000, 540], dpr: 1, W: 1000 }, // between the bounds, even
+  ];
+  for (const c of cases) {
+    const sb = await gameSandbox({ modules: BASE, size: c.size, dpr: c.dpr });
+    const { KZ } = sb;
+    const label = c.size.join('×');
+    assert.equal(KZ.W, c.W, `${label} W`);
+    assert.equal(KZ.W % 2, 0, `${label} even`);
+    if (c.scale) assert.ok(Math.abs(KZ.scale - c.scale) < 1e-9, `${label} scale ${KZ.scale}`);
+    if (c.css) assert.deepEqual([sb.canvas.style.width, sb.canvas.style.height], c.css, `${label} css`);
+    if (c.store) assert.deepEqual([sb.canvas.width, sb.canvas.height], c.store, `${label} store`);
+    if (c.dprEff) assert.ok(Math.abs(KZ.dprEff - c.dprEff) < 1e-4, `${label} dprEff ${KZ.dprEff}`);
+    assert.ok(Math.abs(KZ.pxScale - KZ.scale * KZ.dprEff * KZ.qual) < 1e-12);
+    assert.ok(sb.canvas.width * sb.canvas.height <= 2.4e6 + 5000, `${label} store stays near 2.4 Mpx`);
+  }
+});
+
+test('resize follows the window and calls the touch layout last', async () => {
+  const sb = await gameSandbox({ modules: BASE, size: [1920, 1080] });
+  let laid = 0;
+  sb.KZ.layoutPad = () => { laid++; };
+  sb.window.innerWidth = 2560;
+  sb.fire(sb.window, 'resize');
+  assert.equal(sb.KZ.W, 1260);
+  assert.equal(laid, 1);
+});
+
+test('a held key is one press; auto-repeat presses nothing more; it is held until released', async () => {
+  const sb = await gameSandbox({ modules: BASE });
+  const { KZ } = sb;
+  const e = sb.key('ArrowUp');
+  assert.ok(e.defaultPrevented, 'arrows do not scroll the page');
+  assert.ok(KZ.hit('arrowup') && KZ.key('arrowup'));
+  assert.equal(KZ.input.usingMouse, false, 'a movement key takes the ship from the pointer');
+  KZ.endFrameInput();
+  sb.key('ArrowUp'); // auto-repeat
+  assert.equal(KZ.hit('arrowup'), false);
+  assert.equal(KZ.key('arrowup'), true);
+  sb.keyUp('ArrowUp');
+  assert.equal(KZ.key('arrowup'), false);
+  sb.key(' ');
+  assert.ok(KZ.hit(' '), 'space is named " "');
+});
+
+test('right click and two-finger touch semantics', async () => {
+  const sb = await gameSandbox({ modules: BASE });
+  const I = sb.KZ.input;
+  sb.mouse('mousedown', 300, 200, 2);
+  assert.equal(I.rclicked, true);
+  assert.equal(I.rdown, true);
+  assert.equal(I.clicked, false, 'a right click is not a click');
+  assert.equal(I.down, false, 'a right click starts no drag');
+  sb.mouse('mouseup', 300, 200, 2);
+  assert.equal(I.rdown, false);
+  assert.ok(sb.fire(sb.canvas, 'contextmenu').defaultPrevented, 'no context menu');
+  sb.KZ.endFrameInput();
+
+  const t = sb.touch('touchstart', [[100, 100], [400, 300]]);
+  assert.ok(t.defaultPrevented);
+  assert.equal(I.clicked, true);
+  assert.equal(I.rclicked, true, 'two fingers also right-click');
+  assert.equal(I.touches, 2);
+  assert.equal(I.touch, true);
+  assert.ok(Math.abs(I.mx - 100) < 1e-6 && Math.abs(I.my - 100) < 1e-6, 'the first finger is the pointer');
+  sb.KZ.endFrameInput();
+  sb.touch('touchstart', [[100, 100]]);
+  assert.equal(I.rclicked, false, 'one finger is only a click');
+});
+
+test('tap versus drag at 10 units, for the mouse and a finger', async () => {
+  const sb = await gameSandbox({ modules: BASE });
+  const I = sb.KZ.input;
+  for (const [dist, tap] of [[0, true], [9.9, true], [10, false], [40, false]]) {
+    sb.KZ.endFrameInput();
+    sb.mouse('mousedown', 200, 200);
+    sb.mouse('mousemove', 200, 200 + dist);
+    sb.mouse('mouseup', 200, 200 + dist);
+    assert.equal(I.released, true);
+    assert.equal(I.tap, tap, `mouse ${dist}`);
+    assert.ok(Math.abs(I.dyF - dist) < 1e-6, 'vertical travel this frame');
+  }
+  sb.KZ.endFrameInput();
+  sb.touch('touchstart', [[500, 300]]);
+  sb.touch('touchmove', [[506, 306]]);
+  sb.touch('touchend', []);
+  assert.equal(I.tap, true);
+  sb.touch('touchstart', [[500, 300]]);
+  sb.touch('touchmove', [[500, 330]]);
+  sb.touch('touchend', []);
+  assert.equal(I.tap, false);
+  sb.KZ.endFrameInput();
+  for (const k of ['clicked', 'rclicked', 'released']) assert.equal(I[k], false, k);
+  assert.equal(I.wheel, 0);
+});
+
+test('options: defaults, a stored object merged over them, unreadable storage leaves the defaults', async () => {
+  let sb = await gameSandbox({ modules: BASE, storage: { kz_opts_v1: JSON.stringify({ shake: 0.5, introSeen: true }) } });
+  const o = sb.KZ.opts;
+  assert.equal(o.get('shake'), 0.5);
+  assert.equal(o.get('introSeen'), true, 'flags of other modules survive');
+  assert.equal(o.get('hitstop'), true, 'a missing key answers its default');
+  assert.equal(o.get('quality'), 'auto');
+  assert.equal(o.get('nosuch'), undefined);
+  const seen = [];
+  o.onChange((k, v) => seen.push([k, v]));
+  o.onChange(() => { throw new Error('a broken listener stays local'); });
+  o.set('calm', true);
+  assert.deepEqual(seen, [['calm', true]]);
+  assert.deepEqual(JSON.parse(sb.storage.get('kz_opts_v1')), { shake: 0.5, introSeen: true, calm: true });
+  assert.equal(o.all().music, 1);
+  assert.equal(o.all().calm, true);
+
+  for (const bad of ['{not json', '[1,2]', '"text"']) {
+    sb = await gameSandbox({ modules: BASE, storage: { kz_opts_v1: bad } });
+    assert.deepEqual(plain(sb.KZ.opts.all()), plain(sb.KZ.opts.DEF), bad);
+  }
+  sb = await gameSandbox({ modules: BASE, storageFails: true });
+  sb.KZ.opts.set('shake', 0);
+  assert.equal(sb.KZ.opts.get('shake'), 0, 'works for the page even when storage is refused');
+});
+
+test('run-save storage: setBest keeps only a better, floored value; unreadable saves read as absent', async () => {
+  const sb = await gameSandbox({ modules: BASE, storage: { primara_best: '1200', primara_save_v1: '{broken' } });
+  const S = sb.KZ.save;
+  assert.equal(S.load(), null);
+  assert.equal(S.best(), 1200);
+  for (const [v, best] of [[1200, 1200], [900, 1200], [1500.9, 1500], [1500.2, 1500], ['x', 1500]]) {
+    S.setBest(v);
+    assert.equal(S.best(), best, `setBest(${v})`);
+  }
+  assert.equal(sb.storage.get('primara_best'), '1500');
+  S.write({ v: 1, money: 5 });
+  assert.deepEqual(plain(S.load()), { v: 1, money: 5 });
+  S.clear();
+  assert.equal(S.load(), null);
+
+  const off = await gameSandbox({ modules: BASE, storageFails: true });
+  off.KZ.save.write({ v: 1 });
+  off.KZ.save.setBest(10);
+  assert.equal(off.KZ.save.load(), null);
+  assert.equal(off.KZ.save.best(), 0);
+});
+
+test('asset loader: atlas parts, jpg names, missing files warn and still resolve', async () => {
+  const loaded = [];
+  const sb = await gameSandbox({ modules: BASE, images: (name) => { loaded.push(name); return name !== 'hull/kell'; } });
+  const { KZ } = sb;
+  KZ.PP_ATLAS = { 'pp/sourcier': { img: 'pp/atlas_sourcier', parts: { sourcier_head: [10, 20, 30, 40], sourcier_arm: [0, 0, 8, 8] } } };
+  await KZ.loadAssets(['title', 'bg/kessa', 'pp/sourcier_head', 'pp/sourcier_arm', 'hull/kell', 'p1/p1_skimmer', 'pp/nope_x']);
+  assert.ok(KZ.img.title && KZ.img['bg/kessa'] && KZ.img['p1/p1_skimmer']);
+  assert.equal(KZ.img['pp/sourcier_head'].width, 30);
+  assert.equal(KZ.img['pp/sourcier_head'].height, 40);
+  assert.equal(loaded.filter((n) => n === 'pp/atlas_sourcier').length, 1, 'one load per atlas image');
+  assert.equal(KZ.img['hull/kell'], undefined);
+  assert.ok(sb.logs.warn.includes('missing hull/kell'));
+  const srcs = sb.ctx.calls; // the 1×1 warm-up draws happen on scratch canvases, not the game canvas
+  assert.ok(Array.isArray(srcs));
+
+  // Drawing helpers skip absent images; a flash uses a cached silhouette.
+  sb.ctx.clearCalls();
+  KZ.sprite('hull/kell', 10, 10, 50);
+  assert.equal(sb.ctx.calls.filter((c) => c[0] === 'drawImage').length, 0);
+  KZ.sprite('title', 100, 100, 64, { flash: 0.5 });
+  KZ.sprite('title', 100, 100, 64, { flash: 1 });
+  assert.equal(sb.ctx.calls.filter((c) => c[0] === 'drawImage').length, 4);
+  assert.equal(Object.keys(KZ.flashCache).length, 1);
+  assert.ok(!sb.ctx.calls.some((c) => c[0] === 'globalCompositeOperation'), 'no tinting on the shared canvas');
+});
+
+test('every asset missing: the preload still resolves and the game reaches the title', async () => {
+  const sb = await gameSandbox({ images: () => false });
+  await sb.until(() => sb.G.state === 'title', 50);
+  assert.ok(sb.logs.warn.some((w) => w.startsWith('missing ')), 'missing images are reported');
+  sb.frames(5);
+  assert.equal(sb.KZ.lastError, undefined);
+  assert.deepEqual(sb.logs.error, []);
+});
+
+test('maths helpers and number formatting', async () => {
+  const { KZ } = await gameSandbox({ modules: ['core'] });
+  assert.equal(KZ.fmt(1234567.9), '1 234 567');
+  assert.equal(KZ.fmt(999), '999');
+  assert.equal(KZ.fmt(0), '0');
+  assert.equal(KZ.clamp(5, 0, 3), 3);
+  assert.equal(KZ.lerp(2, 4, 0.5), 3);
+  assert.equal(KZ.dist2(0, 0, 3, 4), 25);
+  assert.ok(Math.abs(KZ.angTo(0, 0, 0, 1) - Math.PI / 2) < 1e-12);
+  for (let i = 0; i < 200; i++) {
+    const v = KZ.irand(1, 3);
+    assert.ok(v >= 1 && v <= 3 && Number.isInteger(v));
+  }
+});
