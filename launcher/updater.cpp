@@ -168,8 +168,9 @@ MaybeError updater::Check(const Context& ctx) {
     return Error{msg};
   }
 
-  std::int64_t local = c_.current()->m->Version;
-  if (auto p = c_.pending()) local = std::max(local, p->m->Version);
+  // A pending release is either still pending or already current, so the last one this
+  // service stored stands for it.
+  std::int64_t local = std::max(c_.current()->m->Version, pendingVersion_);
 
   MaybeError contentErr;
   if (fetched->m->Version > local) {
@@ -318,6 +319,7 @@ MaybeError updater::applyContent(const Context& ctx, const std::string& base, co
   if (auto e = writeAtomic(contentDir / "manifest.json.sig", signature)) return e;
   if (auto e = writeAtomic(contentDir / "manifest.json", bytes)) return e;
   c_.setPending(makeActive(*m));
+  pendingVersion_ = m->Version;
 
   st_.set([&](updateSnapshot& s) {
     s.ContentReady = true;

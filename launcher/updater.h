@@ -77,6 +77,7 @@ class updater {
   std::filesystem::path exe_;
   UpdaterTimes times_;
   std::unique_ptr<HttpClient> hc_;
+  std::int64_t pendingVersion_ = 0;  // the last release stored as pending; under mu_
 };
 
 }  // namespace corvexa

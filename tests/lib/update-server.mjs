@@ -6,9 +6,11 @@
 //
 // Kinds: status (code), longer, shorter, wrongHash, oversize (size), stall (after bytes),
 // drip (chunk bytes, every ms), reset (after bytes), hold (until srv.release(path)).
-// `times` limits a misbehaviour to the first N requests of its path.
+// `times` limits a misbehaviour to the first N requests of its path. GET /__counts
+// answers the counts as JSON.
 //
-// As a program: node tests/lib/update-server.mjs DIR [PORT] prints the base URL.
+// As a program: node tests/lib/update-server.mjs DIR [PORT [RULES_JSON]] prints its pid and
+// base URL on one line; RULES_JSON maps paths to rules. It ends with its parent process.
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -34,6 +36,10 @@ export async function startUpdateServer(root, { port = 0 } = {}) {
 
   const server = http.createServer(async (req, res) => {
     const p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (p === '/__counts') { // for tests in other processes
+      res.setHeader('Content-Type', 'application/json');
+      return res.end(JSON.stringify(Object.fromEntries(counts)));
+    }
     counts.set(p, (counts.get(p) ?? 0) + 1);
     if (!agents.has(p)) agents.set(p, []);
     agents.get(p).push(req.headers['user-agent'] ?? '');
@@ -141,11 +147,14 @@ function drip(res, body, chunk, every) {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [dir, port] = process.argv.slice(2);
+  const [dir, port, rules] = process.argv.slice(2);
   if (!dir) {
-    console.error('usage: node tests/lib/update-server.mjs RELEASE_DIR [PORT]');
+    console.error('usage: node tests/lib/update-server.mjs RELEASE_DIR [PORT [RULES_JSON]]');
     process.exit(2);
   }
   const srv = await startUpdateServer(path.resolve(dir), { port: Number(port ?? 0) });
-  console.log(srv.base);
+  for (const [p, rule] of Object.entries(JSON.parse(rules ?? '{}'))) srv.misbehave(p, rule);
+  console.log(`${process.pid} ${srv.base}`);
+  const parent = process.ppid;
+  setInterval(() => { if (process.ppid !== parent) process.exit(0); }, 500);
 }

@@ -1,0 +1,387 @@
+// One update check end to end against real local servers: which servers are tried, what
+// is downloaded, what is left on disk and what the update state says.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "../selfupdate.h"
+#include "../update_state.h"
+#include "test_release.h"
+
+namespace corvexa {
+namespace {
+using namespace corvexa::testing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const Files kV1 = {{"index.html", "<html><body>v1</body></html>"}, {"assets/a.txt", "aaa"}};
+const Files kV2 = {{"index.html", "<html><body>v2</body></html>"},
+                   {"assets/a.txt", "aaa"},
+                   {"assets/b.txt", "bbbb"},
+                   {"assets/c.txt", "cc"}};
+
+class Check : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    keys_ = new TempDir();
+    pub_ = makeKey(*keys_ / "release.pem");
+    otherPub_ = makeKey(*keys_ / "other.pem");
+  }
+  static void TearDownTestSuite() { delete keys_; }
+  fs::path key() const { return *keys_ / "release.pem"; }
+  fs::path otherKey() const { return *keys_ / "other.pem"; }
+
+  // The store and service over `bases`.
+  void start(std::vector<std::string> bases, fs::path exe = {}) {
+    store = std::make_unique<content>(work / "data", base.tree, base.m, pub_);
+    st = std::make_unique<updateState>(store->current()->m->Version);
+    UpdaterTimes t;
+    t.metaDeadline = 1500ms;
+    t.exchange = 3s;
+    up = std::make_unique<updater>(*store, *st, std::move(bases), std::move(exe), t);
+  }
+  fs::path rel(const std::string& name) const { return work / name; }
+  fs::path contentDir() const { return work / "data/content"; }
+  std::vector<std::string> blobs() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(contentDir() / "files", ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  TempDir work;
+  Baseline base{1, kV1};
+  std::unique_ptr<content> store;
+  std::unique_ptr<updateState> st;
+  std::unique_ptr<updater> up;
+  Context ctx;
+  static inline TempDir* keys_ = nullptr;
+  static inline std::string pub_, otherPub_;
+};
+
+TEST(SplitBases, trimsDropsEmptiesAndKeepsOrder) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" , ,/ ,//, ", {}},
+      {"https://u.example/", {"https://u.example"}},
+      {"https://u.example//,  http://u.example  ,http://10.0.0.1/", {"https://u.example", "http://u.example", "http://10.0.0.1"}},
+      {"http://a/b/,http://c", {"http://a/b", "http://c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitBases(c.text), c.want) << c.text;
+}
+
+TEST_F(Check, noServerAtAll) {
+  start(splitBases(" , / ,"));
+  auto err = up->Check(ctx);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message, "no update server");
+  auto s = st->snapshot();
+  EXPECT_EQ(s.State, "error");
+  EXPECT_EQ(s.Error, "no update server");
+  EXPECT_GT(s.Checked, 0);
+}
+
+TEST_F(Check, newReleaseIsDownloadedOnceThenPending) {
+  Files v2 = kV2;
+  v2["assets/bb.txt"] = "bbbb";  // same new hash under a later path
+  makeRelease(rel("r2"), key(), 2, v2, "--name 'Deux' --note 'un' --note 'deux'");
+  TestUpdateServer srv(rel("r2"));
+  start(splitBases(srv.base() + "/"));  // the trailing slash goes before paths are added
+
+  auto err = up->Check(ctx);
+  ASSERT_FALSE(err) << err->message;
+  auto s = st->snapshot();
+  EXPECT_EQ(s.State, "uptodate");
+  EXPECT_EQ(s.Error, "");
+  EXPECT_TRUE(s.ContentReady);
+  EXPECT_EQ(s.ContentVersion, 2);
+  EXPECT_EQ(s.ContentName, "Deux");
+  EXPECT_EQ(s.Notes, (std::vector<std::string>{"un", "deux"}));
+  EXPECT_EQ(s.Progress, 0);
+  EXPECT_EQ(s.CurrentVersion, 1) << "served only after the next page load";
+
+  auto counts = requestCounts(srv.base());
+  EXPECT_EQ(counts["/play/assets/a.txt"], 0) << "built in with the same hash";
+  EXPECT_EQ(counts["/play/assets/b.txt"], 1);
+  EXPECT_EQ(counts["/play/assets/bb.txt"], 0) << "one download per distinct hash, from the first path";
+  EXPECT_EQ(counts["/play/index.html"], 1);
+  EXPECT_EQ(blobs().size(), 3u);
+  EXPECT_EQ(readFile(contentDir() / "manifest.json"), readFile(rel("r2") / "updates/manifest.json"));
+  EXPECT_EQ(readFile(contentDir() / "manifest.json.sig"), readFile(rel("r2") / "updates/manifest.json.sig"));
+  auto promoted = store->promote();
+  ASSERT_TRUE(promoted);
+  EXPECT_EQ(promoted->m->Version, 2);
+
+  // The same offer again: nothing new is fetched.
+  ASSERT_FALSE(up->Check(ctx));
+  EXPECT_EQ(requestCounts(srv.base())["/play/index.html"], 1);
+}
+
+TEST_F(Check, pendingReleaseIsNotFetchedAgain) {
+  makeRelease(rel("r2"), key(), 2, kV2);
+  TestUpdateServer srv(rel("r2"));
+  start({srv.base()});
+  ASSERT_FALSE(up->Check(ctx));
+  ASSERT_FALSE(up->Check(ctx));  // still pending, never promoted
+  auto counts = requestCounts(srv.base());
+  EXPECT_EQ(counts["/updates/manifest.json"], 2);
+  EXPECT_EQ(counts["/play/index.html"], 1);
+  EXPECT_EQ(st->snapshot().State, "uptodate");
+}
+
+TEST_F(Check, sameVersionWithoutLauncherDownloadsNothing) {
+  makeRelease(rel("r1"), key(), 1, kV2);
+  TestUpdateServer srv(rel("r1"));
+  start({srv.base()});
+  ASSERT_FALSE(up->Check(ctx));
+  auto s = st->snapshot();
+  EXPECT_EQ(s.State, "uptodate");
+  EXPECT_FALSE(s.ContentReady);
+  EXPECT_FALSE(fs::exists(contentDir() / "manifest.json"));
+  EXPECT_EQ(requestCounts(srv.base()).count("/play/index.html"), 0u);
+}
+
+TEST_F(Check, manifestOnlyReleaseBecomesPending) {
+  makeRelease(rel("r2"), key(), 2, kV1, "--name 'Notes seules'");
+  TestUpdateServer srv(rel("r2"));
+  start({srv.base()});
+  ASSERT_FALSE(up->Check(ctx));
+  auto s = st->snapshot();
+  EXPECT_TRUE(s.ContentReady);
+  EXPECT_EQ(s.ContentVersion, 2);
+  EXPECT_TRUE(blobs().empty());
+  EXPECT_TRUE(fs::exists(contentDir() / "manifest.json"));
+  EXPECT_TRUE(store->promote());
+}
+
+// The first server fails in one of several ways; the second one is good.
+TEST_F(Check, badServersAreSkippedInOrder) {
+  makeRelease(rel("good"), key(), 2, kV2);
+  makeRelease(rel("forged"), otherKey(), 2, kV2);
+  struct Case {
+    const char* name;
+    fs::path dir;
+    const char* rules;
+    std::string error;  // the message when only the bad server is asked; {base} replaced
+  };
+  const Case cases[] = {
+      {"oversize", rel("good"), R"({"/updates/manifest.json":{"kind":"oversize","size":4194305}})",
+       "{base}/updates/manifest.json: bad body"},
+      {"wrongStatus", rel("good"), R"({"/updates/manifest.json.sig":{"kind":"status","code":500}})",
+       "{base}/updates/manifest.json.sig: 500 Internal Server Error"},
+      {"otherKey", rel("forged"), "{}", "{base}: signature does not match"},
+      {"stalledManifest", rel("good"), R"({"/updates/manifest.json":{"kind":"stall","after":10}})",
+       "{base}/updates/manifest.json: bad body"},
+      {"heldManifest", rel("good"), R"({"/updates/manifest.json":{"kind":"hold"}})",
+       "{base}/updates/manifest.json: timed out"},
+      {"reset", rel("good"), R"({"/updates/manifest.json":{"kind":"reset","after":10}})",
+       "{base}/updates/manifest.json: bad body"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestUpdateServer bad(c.dir, c.rules);
+    TestUpdateServer good(rel("good"));
+    std::string want = c.error;
+    want.replace(want.find("{base}"), 6, bad.base());
+
+    fs::remove_all(work / "data");
+    start({bad.base()});
+    auto err = up->Check(ctx);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->message, want);
+    EXPECT_EQ(st->snapshot().Error, want);
+
+    fs::remove_all(work / "data");
+    start({bad.base(), good.base()});
+    EXPECT_FALSE(up->Check(ctx));
+    EXPECT_EQ(st->snapshot().ContentVersion, 2);
+  }
+}
+
+TEST_F(Check, invalidManifestMessageHasNoBase) {
+  makeRelease(rel("r2"), key(), 2, kV2);
+  // Re-sign a manifest without index.html.
+  std::string bad = R"({"schema":1,"version":2,"files":[{"p":"a","h":")" + std::string(64, 'a') + R"(","s":1}]})";
+  writeFile(rel("r2") / "updates/manifest.json", bad);
+  run("node -e " + shellQuote("import('" + (repoRoot() / "tools/release/keys.mjs").string() +
+                              "').then(async k=>{const fs=await import('node:fs');const key=await k.loadPrivateKey('" +
+                              key().string() + "');fs.writeFileSync('" +
+                              (rel("r2") / "updates/manifest.json.sig").string() + "',k.signatureText(fs.readFileSync('" +
+                              (rel("r2") / "updates/manifest.json").string() + "'),key));})"));
+  TestUpdateServer srv(rel("r2"));
+  start({srv.base()});
+  auto err = up->Check(ctx);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message, "manifest: too big, or no index.html");
+}
+
+TEST_F(Check, oneBadFileAbandonsTheReleaseButKeepsFinishedBlobs) {
+  makeRelease(rel("r2"), key(), 2, kV2);
+  TestUpdateServer srv(rel("r2"), R"({"/play/assets/b.txt":{"kind":"longer"}})");
+  start({srv.base()});
+  auto err = up->Check(ctx);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message, "assets/b.txt: size or sha256 does not match the signed manifest");
+  auto s = st->snapshot();
+  EXPECT_EQ(s.State, "error");
+  EXPECT_FALSE(s.ContentReady);
+  EXPECT_EQ(s.Progress, 0);
+  EXPECT_FALSE(fs::exists(contentDir() / "manifest.json"));
+  EXPECT_FALSE(store->promote());
+  EXPECT_EQ(blobs(), (std::vector<std::string>{toHex(sha256("cc")), toHex(sha256(kV2.at("index.html")))}));
+  EXPECT_TRUE(fs::is_empty(contentDir() / "tmp")) << "no part file left";
+}
+
+TEST_F(Check, secondCheckWhileOneRunsReturnsAtOnce) {
+  makeRelease(rel("r2"), key(), 2, kV2);
+  TestUpdateServer srv(rel("r2"), R"({"/updates/manifest.json":{"kind":"drip","chunk":200,"every":100}})");
+  start({srv.base()});
+  auto first = std::async(std::launch::async, [&] { return up->Check(ctx); });
+  while (st->snapshot().State != "checking") std::this_thread::sleep_for(5ms);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(up->Check(ctx));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 50ms);
+  EXPECT_EQ(st->snapshot().State, "checking");
+  EXPECT_FALSE(first.get());
+  EXPECT_EQ(requestCounts(srv.base())["/updates/manifest.json"], 1);
+}
+
+TEST_F(Check, runWaitsThenChecksAndEndsWithItsContext) {
+  makeRelease(rel("r1"), key(), 1, kV1);
+  TestUpdateServer srv(rel("r1"));
+  store = std::make_unique<content>(work / "data", base.tree, base.m, pub_);
+  st = std::make_unique<updateState>(1);
+  UpdaterTimes t;
+  t.firstCheck = 200ms;
+  t.period = 300ms;
+  up = std::make_unique<updater>(*store, *st, std::vector<std::string>{srv.base()}, fs::path{}, t);
+  std::thread run([&] { up->Run(ctx); });
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(st->snapshot().State, "idle");
+  std::this_thread::sleep_for(800ms);
+  ctx.cancel();
+  run.join();
+  int checks = requestCounts(srv.base())["/updates/manifest.json"];
+  EXPECT_GE(checks, 2);
+  EXPECT_LE(checks, 4);
+  EXPECT_EQ(st->snapshot().State, "uptodate");
+}
+
+// --- the launcher section
+
+class LauncherCheck : public Check {
+ protected:
+  void SetUp() override {
+    exe = work / "bin/corvexa-primara";
+    writeFile(exe, "old program");
+    writeFile(work / "new-program", "new program");
+  }
+  std::string launcherArgs(int version, const char* key = kPlatformKey) {
+    return "--launcher-version " + std::to_string(version) + " --launcher " + key + "=" +
+           shellQuote((work / "new-program").string());
+  }
+  fs::path exe;
+};
+
+TEST_F(LauncherCheck, newerLauncherReplacesTheProgramForTheNextStart) {
+  makeRelease(rel("r1"), key(), 1, kV1, launcherArgs(2));
+  TestUpdateServer srv(rel("r1"));
+  start({srv.base()}, exe);
+  ASSERT_FALSE(up->Check(ctx));
+  EXPECT_EQ(readFile(exe), "new program");
+  EXPECT_EQ(readFile(exe.string() + ".old"), "old program");
+  EXPECT_FALSE(fs::exists(exe.string() + ".new"));
+  EXPECT_FALSE(fs::exists(exe.string() + ".new.part"));
+  EXPECT_NE(fs::status(exe).permissions() & fs::perms::owner_exec, fs::perms::none);
+  auto s = st->snapshot();
+  EXPECT_EQ(s.State, "uptodate");
+  EXPECT_TRUE(s.LauncherReady);
+  EXPECT_EQ(s.LauncherVersion, 2);
+  EXPECT_FALSE(s.ContentReady);
+
+  // A later check in the same run does every step again.
+  ASSERT_FALSE(up->Check(ctx));
+  EXPECT_EQ(requestCounts(srv.base())["/downloads/" + std::string(kPlatformKey) + "/new-program"], 2);
+  EXPECT_EQ(readFile(exe.string() + ".old"), "new program");
+
+  cleanupOld(exe);
+  EXPECT_FALSE(fs::exists(exe.string() + ".old"));
+  EXPECT_EQ(readFile(exe), "new program");
+}
+
+TEST_F(LauncherCheck, nothingHappensWithoutANewerEntryForThisPlatform) {
+  struct Case {
+    const char* name;
+    std::string args;
+    bool withExe;
+  };
+  const Case cases[] = {
+      {"version1", launcherArgs(1), true},
+      {"otherPlatformOnly", launcherArgs(3, "other-amd64"), true},
+      {"noProgramPath", launcherArgs(3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(rel("r1"));
+    makeRelease(rel("r1"), key(), 1, kV1, c.args);
+    TestUpdateServer srv(rel("r1"));
+    start({srv.base()}, c.withExe ? exe : fs::path{});
+    ASSERT_FALSE(up->Check(ctx));
+    EXPECT_EQ(st->snapshot().State, "uptodate");
+    EXPECT_FALSE(st->snapshot().LauncherReady);
+    EXPECT_EQ(readFile(exe), "old program");
+    auto counts = requestCounts(srv.base());
+    for (const auto& [p, n] : counts) EXPECT_EQ(p.rfind("/downloads/", 0), std::string::npos) << p;
+  }
+}
+
+TEST_F(LauncherCheck, badHashLeavesTheProgramUntouched) {
+  makeRelease(rel("r2"), key(), 2, kV2, launcherArgs(2));
+  const std::string dl = "/downloads/" + std::string(kPlatformKey) + "/new-program";
+  TestUpdateServer srv(rel("r2"), "{\"" + dl + "\":{\"kind\":\"wrongHash\"}}");
+  start({srv.base()}, exe);
+  auto err = up->Check(ctx);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message, "launcher: size or sha256 does not match the signed manifest");
+  EXPECT_EQ(readFile(exe), "old program");
+  for (const char* suffix : {".new", ".new.part", ".old"}) EXPECT_FALSE(fs::exists(exe.string() + suffix)) << suffix;
+  auto s = st->snapshot();
+  EXPECT_EQ(s.State, "error");
+  EXPECT_TRUE(s.ContentReady) << "the content part of the same check still succeeded";
+  EXPECT_FALSE(s.LauncherReady);
+}
+
+TEST_F(LauncherCheck, contentAndLauncherErrorsAreJoinedContentFirst) {
+  makeRelease(rel("r2"), key(), 2, kV2, launcherArgs(2));
+  const std::string dl = "/downloads/" + std::string(kPlatformKey) + "/new-program";
+  TestUpdateServer srv(rel("r2"), "{\"" + dl + "\":{\"kind\":\"status\",\"code\":404},"
+                                  "\"/play/assets/c.txt\":{\"kind\":\"shorter\"}}");
+  start({srv.base()}, exe);
+  auto err = up->Check(ctx);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message,
+            "assets/c.txt: size or sha256 does not match the signed manifest\nlauncher: 404 Not Found");
+}
+
+TEST_F(LauncherCheck, programThatCannotBeMovedAsideStaysInPlace) {
+  makeRelease(rel("r1"), key(), 1, kV1, launcherArgs(2));
+  TestUpdateServer srv(rel("r1"));
+  start({srv.base()}, exe);
+  writeFile(exe.string() + ".old/keep", "x");  // a folder that neither goes nor can be replaced
+  auto err = up->Check(ctx);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message.rfind("launcher: cannot replace the program here (rename ", 0), 0u) << err->message;
+  EXPECT_EQ(err->message.back(), ')');
+  EXPECT_EQ(readFile(exe), "old program");
+  EXPECT_FALSE(fs::exists(exe.string() + ".new"));
+  EXPECT_FALSE(st->snapshot().LauncherReady);
+}
+
+}  // namespace
+}  // namespace corvexa
