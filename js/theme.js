@@ -550,10 +550,12 @@
     const mx = I.mx - TH.ox(), my = I.my;
     return mx >= x - m && mx <= x + w + m && my >= y - m && my <= y + h + m;
   };
+  // While TH.blocked is set (a dialog owns the input) controls see no clicks or keys.
+  TH.blocked = false;
   TH.clicked = () => !!inp().clicked && !TH.blocked;
   TH.kb = () => !inp().usingMouse && !inp().touch;
   TH.touch = () => !!inp().touch;
-  TH.hit = (k) => (KZ.hit ? KZ.hit(k) : !!(inp().pressed && inp().pressed[k]));
+  TH.hit = (k) => !TH.blocked && (KZ.hit ? KZ.hit(k) : !!(inp().pressed && inp().pressed[k]));
   TH.anyHit = (...ks) => ks.some(TH.hit);
   TH.sfx = function (name = 'click') { try { if (KZ.audio && KZ.audio.play) KZ.audio.play(name); } catch (e) { /* sound is optional */ } };
 
@@ -862,7 +864,8 @@
     const p = TH.surfParams(h, o), sink = (o.sink || 0) * p.lip * 0.75;
     face.x = x; face.y = y + sink; face.w = w; face.h = h - p.lip;
     const paper = o.kind === 'paper';
-    const body = paper ? TH.glass2 : TH.glass, tint = o.col && !paper ? o.col : null;
+    const solid = (o.kind === 'btn' || o.kind === 'chip') && o.col;
+    const body = paper ? TH.glass2 : solid ? TH.rgba(TH.dk(o.col, 0.1), 0.92) : TH.glass, tint = o.col && !paper && !solid ? o.col : null;
     const rim = o.sel ? TH.c2 : o.edge || (paper ? TH.line : TH.lineDim);
     const key = 'gs|' + body + '|' + tint + '|' + rim + '|' + p.r + '|' + (o.cut || 0);
     TH.baked(key, x, y + sink, w, h - p.lip, (c, ww, hh) => {
