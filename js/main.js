@@ -593,6 +593,7 @@
     }
   }
   function drawReminder() {
+    if (fn(UI.remind)) return; // the HUD shows its own key caps for the same purpose
     const key = G.planetIdx + ',' + G.round;
     if (key !== reminder.key) {
       reminder.key = key;

@@ -193,7 +193,7 @@
     }
     c.globalAlpha = 1;
     // Moon with its ring.
-    const mx = W * 0.16, my = H * 0.2;
+    const mx = W * 0.5, my = H * 0.15;
     const mg = c.createRadialGradient(mx, my, 10, mx, my, 110);
     mg.addColorStop(0, 'rgba(220,232,255,0.35)');
     mg.addColorStop(1, 'rgba(220,232,255,0)');
@@ -209,18 +209,38 @@
     c.fill();
     dune(c, W, H * 0.7, 14, 0.006, t * 0.02, '#2b3e57');
     // The oasis-city on the far dunes, with its lanterns.
-    c.fillStyle = '#22324a';
-    for (let i = 0; i < 9; i++) {
-      const bx = W * 0.5 + i * 38, bw = 26 + (i % 3) * 8, bh = 30 + ((i * 37) % 50);
-      c.fillRect(bx, H * 0.7 - bh, bw, bh + 20);
+    // The oasis-city on the far dunes, under the logo, with its pale-gold lanterns.
+    const cx0 = W * 0.06;
+    c.fillStyle = '#1d2b41';
+    for (let i = 0; i < 11; i++) {
+      const bx = cx0 + i * 34, bw = 24 + (i % 3) * 9, bh = 26 + ((i * 37) % 58);
+      c.fillRect(bx, H * 0.7 - bh, bw, bh + 24);
       if (i % 3 === 1) { c.beginPath(); c.arc(bx + bw / 2, H * 0.7 - bh, bw / 2, Math.PI, 0); c.fill(); }
+      if (i === 6) c.fillRect(bx + bw / 2 - 4, H * 0.7 - bh - 46, 8, 46);
     }
     c.fillStyle = '#e8c27a';
-    for (let i = 0; i < 14; i++) {
-      c.globalAlpha = calm ? 0.8 : 0.6 + 0.4 * Math.sin(t * 2 + i);
-      c.fillRect(W * 0.5 + ((i * 27) % 330) + 6, H * 0.7 - 12 - ((i * 13) % 40), 3, 4);
+    for (let i = 0; i < 18; i++) {
+      c.globalAlpha = calm ? 0.8 : 0.6 + 0.4 * Math.sin(t * 2 + i * 1.7);
+      c.fillRect(cx0 + 8 + ((i * 53) % 360), H * 0.7 - 10 - ((i * 17) % 44), 3, 4);
     }
     c.globalAlpha = 1;
+    // Palms on the near dune.
+    c.strokeStyle = '#0e151f';
+    c.fillStyle = '#0e151f';
+    c.lineWidth = 4;
+    for (const [px0, ph] of [[W * 0.05, 70], [W * 0.085, 52], [W * 0.42, 60]]) {
+      const bx = px0, by = H * 0.86;
+      c.beginPath();
+      c.moveTo(bx, by);
+      c.quadraticCurveTo(bx + 8, by - ph / 2, bx + 4, by - ph);
+      c.stroke();
+      for (let k = 0; k < 5; k++) {
+        const a = -Math.PI / 2 + (k - 2) * 0.6 + Math.sin(t * 0.8 + k) * 0.04;
+        c.beginPath();
+        c.ellipse(bx + 4 + Math.cos(a) * 16, by - ph + Math.sin(a) * 10 + 6, 18, 4, a, 0, Math.PI * 2);
+        c.fill();
+      }
+    }
     dune(c, W, H * 0.8, 18, 0.004, 1.3 + t * 0.05, '#213248');
     dune(c, W, H * 0.9, 10, 0.009, 2.1 + t * 0.1, '#0e151f');
   }
@@ -236,10 +256,33 @@
     title('PRIMARA', cx, y + 30, 48, C.amber);
     KZ.text('chasseurs de primes', cx, y + 70, { size: 16, align: 'center', base: 'middle', color: C.cyan, lw: 4 });
   }
+  // The chapter's contract on a slightly tilted paper card.
+  function contractTag(cx, cy) {
+    const ch = KZ.chapters && KZ.chapters.of ? KZ.chapters.of(0) : null;
+    if (!ch) return;
+    const c = KZ.ctx, w = 300, h = 60;
+    c.save();
+    c.translate(cx, cy);
+    c.rotate(-0.03);
+    c.fillStyle = 'rgba(0,0,0,0.4)';
+    KZ.roundRect(c, -w / 2 + 4, -h / 2 + 6, w, h, 8);
+    c.fill();
+    c.fillStyle = '#f3e6c8';
+    KZ.roundRect(c, -w / 2, -h / 2, w, h, 8);
+    c.fill();
+    c.lineWidth = 3;
+    c.strokeStyle = C.ink;
+    c.stroke();
+    KZ.text(`Chapitre ${ch.n} · contrat n°${ch.n}`, 0, -9, { size: 14, align: 'center', base: 'middle', color: '#8a5a2a', stroke: false });
+    const t = String(ch.title || '');
+    KZ.text(t.charAt(0) + t.slice(1).toLowerCase(), 0, 13, { size: 20, align: 'center', base: 'middle', color: '#2a1a10', stroke: false, font: DISPLAY, weight: 800 });
+    c.restore();
+  }
   UI.drawTitle = function (hasSave) {
     const W = KZ.W, H = KZ.H;
     drawNight(clock);
-    drawLogo(W * 0.28, H * 0.34, Math.min(480, Math.max(380, W * 0.4)), clock);
+    drawLogo(W * 0.28, H * 0.32, Math.min(480, Math.max(380, W * 0.4)), clock);
+    contractTag(W * 0.28, H * 0.6);
     const cx = W * 0.71, cw = Math.min(500, Math.max(420, W * 0.43)) * 0.8, x = cx - cw / 2;
     const c = KZ.ctx;
     c.save();
@@ -277,7 +320,7 @@
     const a = menu('title', items);
     if (a && a !== 'sound' && a !== 'full') sfx('click');
     const best = KZ.save.best();
-    if (best > 0) KZ.text(`MEILLEURE PRIME : ${KZ.fmt(best)} $`, W * 0.28, H * 0.62, { size: 18, align: 'center', color: '#ffe14a' });
+    if (best > 0) KZ.text(`MEILLEURE PRIME : ${KZ.fmt(best)} $`, W * 0.28, H * 0.6 + 62, { size: 16, align: 'center', color: '#ffe14a' });
     if (!I.touch) KZ.text('SOURIS : déplacer + tirer · R : roquette · P : pause', 18, H - 16, { size: 13, color: C.dim, lw: 3 });
     KZ.text('Studio Ferrant', W - 16, H - 16, { size: 13, align: 'right', color: C.dim, lw: 3 });
     return a;

@@ -1,0 +1,135 @@
+// The real page in headless Debian Chromium (playwright-core), served by the real
+// launcher in -serve-only mode on a free port with a temporary data directory.
+//   const game = await openGame({ params: { bot: 1, speed: 8 } });
+//   await game.waitState('play'); const kz = await game.kz(); await game.close();
+// The launcher is build/native/corvexa-primara unless CORVEXA_LAUNCHER names another.
+import { spawn } from 'node:child_process';
+import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { ROOT } from './sandbox.mjs';
+
+export const LAUNCHER = process.env.CORVEXA_LAUNCHER || path.join(ROOT, 'build', 'native', 'corvexa-primara');
+export const SCREENSHOTS = path.join(ROOT, 'build', 'screenshots');
+const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'];
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.once('error', reject);
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+async function waitHttp(url, ms, proc) {
+  const end = Date.now() + ms;
+  let last = null;
+  while (Date.now() < end) {
+    if (proc.exitCode !== null) throw new Error(`launcher exited with code ${proc.exitCode}`);
+    try {
+      const r = await fetch(url);
+      if (r.ok) return;
+      last = new Error(`HTTP ${r.status}`);
+    } catch (e) { last = e; }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`launcher did not answer ${url}: ${last && last.message}`);
+}
+
+/** Starts the launcher serving the built-in game; returns { base, port, dataDir, stop() }. */
+export async function startLauncher() {
+  if (!existsSync(LAUNCHER)) throw new Error(`launcher not built: ${LAUNCHER} (run scripts/build.sh native)`);
+  const dataDir = await mkdtemp(path.join(os.tmpdir(), 'corvexa-data-'));
+  const port = await freePort();
+  const proc = spawn(LAUNCHER, ['-serve-only', '-no-update', '-port', String(port), '-data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  proc.stdout.on('data', (d) => { output += d; });
+  proc.stderr.on('data', (d) => { output += d; });
+  const base = `http://127.0.0.1:${port}`;
+  try {
+    await waitHttp(`${base}/index.html`, 15000, proc);
+  } catch (e) {
+    proc.kill('SIGKILL');
+    await rm(dataDir, { recursive: true, force: true });
+    throw new Error(`${e.message}\n${output}`);
+  }
+  return {
+    base, port, dataDir, proc,
+    output: () => output,
+    async stop() {
+      if (proc.exitCode === null) {
+        const done = new Promise((r) => proc.once('exit', r));
+        proc.kill('SIGINT');
+        const t = setTimeout(() => proc.kill('SIGKILL'), 3000);
+        await done;
+        clearTimeout(t);
+      }
+      await rm(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Headless Chromium with a fresh profile; returns { context, close() }. */
+export async function startBrowser({ width = 960, height = 540 } = {}) {
+  const profile = await mkdtemp(path.join(os.tmpdir(), 'corvexa-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS, viewport: { width, height },
+  });
+  return {
+    context,
+    async close() { await context.close().catch(() => {}); await rm(profile, { recursive: true, force: true }); },
+  };
+}
+
+/**
+ * Opens the game page with URL parameters. Options: params (object), width, height,
+ * launcher (a running one to reuse; else one is started and stopped with the page).
+ * Returns helpers: page, errors (console errors and page errors), missing (names of
+ * "missing" image warnings), failedLoads (URLs the server refused), kz() (window.__kz), evaluate(fn, arg), state(),
+ * waitState(s), step(n) (stops the live loop and advances exactly n steps),
+ * screenshot(name) (build/screenshots/<name>.png), close().
+ */
+export async function openGame({ params = {}, width = 960, height = 540, launcher = null } = {}) {
+  const own = !launcher;
+  const srv = launcher || (await startLauncher());
+  const br = await startBrowser({ width, height });
+  const page = br.context.pages()[0] || (await br.context.newPage());
+  const errors = [];
+  const missing = [];
+  const failedLoads = [];
+  page.on('console', (m) => {
+    const text = m.text();
+    // The browser's own line for a 404 is not a script error: the game reports
+    // missing images itself with "missing" warnings.
+    if (m.type() === 'error' && text.startsWith('Failed to load resource')) failedLoads.push((m.location() || {}).url || text);
+    else if (m.type() === 'error') errors.push(text);
+    else if (m.type() === 'warning' && text.startsWith('missing')) missing.push(text.slice(8));
+  });
+  page.on('pageerror', (e) => errors.push(String(e && e.stack ? e.stack : e)));
+  const q = new URLSearchParams(Object.entries(params).map(([k, v]) => [k, String(v)])).toString();
+  await page.goto(`${srv.base}/index.html${q ? '?' + q : ''}`, { waitUntil: 'load' });
+  const game = {
+    page, errors, missing, failedLoads, base: srv.base,
+    kz: () => page.evaluate(() => JSON.parse(JSON.stringify(window.__kz || null))),
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    state: () => page.evaluate(() => (window.KZ && window.KZ.G ? window.KZ.G.state : null)),
+    async waitState(s, timeout = 20000) {
+      await page.waitForFunction((want) => window.KZ && window.KZ.G && window.KZ.G.state === want, s, { timeout, polling: 50 });
+    },
+    step: (n) => page.evaluate((k) => { window.KZ.labManual = true; window.KZ.stepGame(k); }, n),
+    async screenshot(name) {
+      await mkdir(SCREENSHOTS, { recursive: true });
+      const file = path.join(SCREENSHOTS, `${name}.png`);
+      await page.screenshot({ path: file });
+      return file;
+    },
+    async close() {
+      await br.close();
+      if (own) await srv.stop();
+    },
+  };
+  return game;
+}
