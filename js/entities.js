@@ -912,55 +912,112 @@
   }
 
   // Vector stand-in for a creature whose painting is absent: a warm inked body whose
-  // features follow its brain and pose (wings, legs, spikes, tentacles, armour plates).
+  // shape follows its brain (bell, wasp, arrow, bat, beetle, toad, spiked ball, ray, eel…).
+  function path(c, pts) { c.beginPath(); c.moveTo(pts[0], pts[1]); for (let i = 2; i < pts.length; i += 2) c.lineTo(pts[i], pts[i + 1]); c.closePath(); }
+  function inkFill(c, fill, lw) { c.fillStyle = fill; c.fill(); c.lineWidth = lw || 3; c.strokeStyle = INK; c.stroke(); }
+  function eye(c, x, y, r, red) {
+    ellipse(c, x, y, r, r, '#fff3d6', 2);
+    ellipse(c, x - r * 0.35, y + r * 0.05, r * 0.52, r * 0.52, red ? '#ff2a2a' : INK, 0);
+    ellipse(c, x - r * 0.5, y - r * 0.2, r * 0.16, r * 0.16, '#ffffff', 0);
+  }
   function drawCreatureVector(c, e, w, h) {
-    const d = e.d, col = WARM[hash(e.type) % WARM.length], t = e.t;
-    const rx = w * 0.46, ry = Math.max(8, h * 0.42);
-    const robot = d.pose === 'robot' || d.pose === 'hover' || e.type.startsWith('ferraille');
+    const d = e.d, col = WARM[hash(e.type) % WARM.length], dark = '#6a2418', t = e.t;
+    const rx = w * 0.46, ry = Math.max(8, h * 0.42), er = Math.max(3, Math.min(rx, ry) * 0.3);
     c.lineJoin = 'round'; c.lineCap = 'round';
-    if (d.pose === 'flap' || d.ai === 'bat' || d.ai === 'manta') {
-      const f = Math.sin(t * 12 + e.ph) * 0.6;
+    const ai = d.ai, robot = d.pose === 'robot' || e.type.startsWith('ferraille');
+    const wing = (len, spread, beat) => {
       for (const sgn of [-1, 1]) {
-        c.beginPath(); c.moveTo(-rx * 0.2, 0); c.lineTo(rx * 0.5, sgn * ry * (1.6 + f)); c.lineTo(rx * 0.9, sgn * ry * 0.3); c.closePath();
-        c.fillStyle = '#7a2c1c'; c.fill(); c.lineWidth = 3; c.strokeStyle = INK; c.stroke();
+        const f = Math.sin(t * beat + e.ph) * 0.5 * sgn;
+        path(c, [-rx * 0.1, 0, rx * 0.25, sgn * ry * (spread + f), rx * len, sgn * ry * (spread * 0.6 + f), rx * 0.5, sgn * ry * 0.2]);
+        inkFill(c, dark, 2.5);
       }
+    };
+    if (robot) {
+      if (d.pose === 'hover' || ai === 'manta') { c.strokeStyle = 'rgba(255,200,120,0.5)'; c.lineWidth = 3; c.beginPath(); c.arc(0, ry * 0.9, rx * 0.5, 0.2, Math.PI - 0.2); c.stroke(); }
+      if (ai === 'spitter') { c.strokeStyle = INK; c.lineWidth = 3; c.beginPath(); c.moveTo(-rx, -ry - 10); c.lineTo(rx, -ry - 10); c.stroke(); c.beginPath(); c.moveTo(0, -ry); c.lineTo(0, -ry - 10); c.stroke(); }
+      if (KZ.roundRect) KZ.roundRect(c, -rx, -ry, rx * 2, ry * 2, 9); else { c.beginPath(); c.rect(-rx, -ry, rx * 2, ry * 2); }
+      inkFill(c, '#8a5a3a');
+      c.fillStyle = col; c.fillRect(-rx + 6, -ry + 6, rx * 2 - 12, ry * 0.55);
+      c.fillStyle = INK; for (const [x, y] of [[-rx + 8, ry - 8], [rx - 8, ry - 8]]) { c.beginPath(); c.arc(x, y, 2.5, 0, TAU); c.fill(); }
+      c.fillStyle = '#ff3b2e'; c.fillRect(-rx - 4, -ry * 0.15, 14, ry * 0.35); c.strokeStyle = INK; c.lineWidth = 2; c.strokeRect(-rx - 4, -ry * 0.15, 14, ry * 0.35);
+      return;
     }
-    if (d.ground || d.pose === 'walk') {
-      c.strokeStyle = INK; c.lineWidth = 4;
-      for (let i = 0; i < 3; i++) {
-        const lx = -rx * 0.6 + i * rx * 0.6, sw = e.walking !== false ? Math.sin(t * 9 + i * 2) * 6 : 0;
-        c.beginPath(); c.moveTo(lx, ry * 0.4); c.lineTo(lx + sw, h / 2); c.stroke();
+    switch (ai) {
+      case 'drift': case 'wisp': case 'octo': { // a bell with trailing tentacles
+        c.strokeStyle = col; c.lineWidth = 5;
+        for (let i = 0; i < 5; i++) {
+          const lx = -rx * 0.7 + i * rx * 0.35;
+          c.beginPath(); c.moveTo(lx, ry * 0.2);
+          c.bezierCurveTo(lx + Math.sin(t * 3 + i) * 10, ry * 0.9, lx + Math.sin(t * 3 + i + 1) * 12, ry * 1.3, lx + Math.sin(t * 3 + i + 2) * 8, ry * 1.8);
+          c.stroke();
+        }
+        c.beginPath(); c.moveTo(-rx, ry * 0.3); c.bezierCurveTo(-rx, -ry * 1.3, rx, -ry * 1.3, rx, ry * 0.3);
+        c.quadraticCurveTo(0, ry * 0.05, -rx, ry * 0.3); inkFill(c, col);
+        ellipse(c, -rx * 0.15, -ry * 0.45, rx * 0.45, ry * 0.22, 'rgba(255,230,190,0.35)', 0);
+        eye(c, -rx * 0.35, -ry * 0.05, er, false);
+        return;
       }
-    }
-    if (d.pose === 'float' || d.ai === 'drift' || d.ai === 'octo') {
-      c.strokeStyle = col; c.lineWidth = 4;
-      for (let i = 0; i < 4; i++) {
-        const lx = -rx * 0.6 + i * rx * 0.4;
-        c.beginPath(); c.moveTo(lx, ry * 0.6);
-        c.quadraticCurveTo(lx + Math.sin(t * 4 + i) * 8, ry * 1.3, lx + Math.sin(t * 4 + i + 1) * 10, ry * 1.9); c.stroke();
+      case 'swarm': { // a wasp: buzzing wings, striped abdomen, stinger behind
+        c.globalAlpha *= 0.6; wing(0.7, 1.2, 40); c.globalAlpha /= 0.6;
+        ellipse(c, rx * 0.35, 0, rx * 0.55, ry * 0.6, '#3a1a10', 3);
+        c.fillStyle = '#ffb12e'; c.fillRect(rx * 0.15, -ry * 0.5, rx * 0.12, ry); c.fillRect(rx * 0.45, -ry * 0.45, rx * 0.12, ry * 0.9);
+        ellipse(c, -rx * 0.35, 0, rx * 0.4, ry * 0.55, col, 3);
+        eye(c, -rx * 0.5, -ry * 0.1, er * 0.9, false);
+        return;
       }
+      case 'dart': { // an arrow-shaped hunter pointing left
+        path(c, [-rx * 1.05, 0, -rx * 0.2, -ry * 0.75, rx * 0.7, -ry * 0.55, rx, -ry * 1.05, rx * 0.85, 0, rx, ry * 1.05, rx * 0.7, ry * 0.55, -rx * 0.2, ry * 0.75]);
+        inkFill(c, col);
+        path(c, [-rx * 0.6, 0, 0, -ry * 0.25, rx * 0.6, 0, 0, ry * 0.25]); c.fillStyle = 'rgba(255,230,190,0.4)'; c.fill();
+        eye(c, -rx * 0.45, -ry * 0.2, er * 0.8, true);
+        return;
+      }
+      case 'bat': case 'manta': case 'spinner': {
+        if (ai === 'spinner') break;
+        wing(ai === 'manta' ? 1.1 : 0.9, ai === 'manta' ? 1.5 : 2.0, ai === 'manta' ? 4 : 12);
+        ellipse(c, 0, 0, rx * 0.55, ry * 0.7, col, 3);
+        eye(c, -rx * 0.25, -ry * 0.15, er, false);
+        return;
+      }
+      case 'eel': { // a long wavy body
+        c.strokeStyle = INK; c.lineWidth = ry * 1.1 + 6; c.beginPath();
+        for (let i = 0; i <= 8; i++) { const x = -rx + (i / 8) * rx * 2, y = Math.sin(t * 6 - i * 0.8) * ry * 0.5; i ? c.lineTo(x, y) : c.moveTo(x, y); }
+        c.stroke(); c.strokeStyle = col; c.lineWidth = ry * 1.1; c.stroke();
+        eye(c, -rx * 0.85, Math.sin(t * 6) * ry * 0.5 - ry * 0.15, er * 0.8, false);
+        return;
+      }
+      case 'walker': case 'hopper': case 'popper': case 'plant': case 'crab': case 'beetle': {
+        c.strokeStyle = INK; c.lineWidth = 5;
+        for (let i = 0; i < 3; i++) {
+          const lx = -rx * 0.55 + i * rx * 0.55, sw = e.walking ? Math.sin(t * 9 + i * 2) * 7 : 0;
+          c.beginPath(); c.moveTo(lx, ry * 0.3); c.lineTo(lx + sw - 6, ry * 0.8); c.lineTo(lx + sw, h / 2); c.stroke();
+        }
+        if (ai === 'hopper') { ellipse(c, 0, ry * 0.15, rx * 1.0, ry * 0.85, col, 3); ellipse(c, 0, ry * 0.4, rx * 0.7, ry * 0.45, 'rgba(255,214,150,0.4)', 0); eye(c, -rx * 0.45, -ry * 0.55, er, false); eye(c, -rx * 0.05, -ry * 0.65, er, false); return; }
+        if (ai === 'plant') { ellipse(c, 0, 0, rx * 0.6, ry, '#5a7a2a', 3); ellipse(c, 0, -ry * 0.8, rx * 0.8, ry * 0.45, col, 3); eye(c, -rx * 0.2, -ry * 0.8, er, false); return; }
+        c.beginPath(); c.ellipse(0, 0, rx, ry * 0.8, 0, Math.PI, TAU); c.lineTo(rx, ry * 0.25); c.lineTo(-rx, ry * 0.25); c.closePath(); inkFill(c, col);
+        c.strokeStyle = dark; c.lineWidth = 2; c.beginPath(); c.moveTo(-rx * 0.2, -ry * 0.75); c.lineTo(-rx * 0.2, ry * 0.2); c.moveTo(rx * 0.3, -ry * 0.7); c.lineTo(rx * 0.3, ry * 0.2); c.stroke();
+        ellipse(c, -rx * 0.95, -ry * 0.05, rx * 0.3, ry * 0.35, dark, 3);
+        eye(c, -rx * 1.0, -ry * 0.15, er * 0.8, true);
+        return;
+      }
+      default: break;
     }
-    if (d.ai === 'mine' || d.ai === 'spinner') {
+    if (ai === 'mine' || ai === 'spinner') {
       c.fillStyle = INK;
       for (let i = 0; i < 8; i++) {
         const a = (i / 8) * TAU + (e.spin || 0);
-        c.beginPath(); c.moveTo(Math.cos(a - 0.2) * rx * 0.8, Math.sin(a - 0.2) * rx * 0.8);
-        c.lineTo(Math.cos(a) * rx * 1.25, Math.sin(a) * rx * 1.25); c.lineTo(Math.cos(a + 0.2) * rx * 0.8, Math.sin(a + 0.2) * rx * 0.8); c.fill();
+        c.beginPath(); c.moveTo(Math.cos(a - 0.25) * rx * 0.75, Math.sin(a - 0.25) * rx * 0.75);
+        c.lineTo(Math.cos(a) * rx * 1.3, Math.sin(a) * rx * 1.3); c.lineTo(Math.cos(a + 0.25) * rx * 0.75, Math.sin(a + 0.25) * rx * 0.75); c.fill();
       }
+      ellipse(c, 0, 0, rx * 0.85, rx * 0.85, ai === 'spinner' ? '#9fd8e8' : col, 3);
+      ellipse(c, 0, 0, rx * 0.3, rx * 0.3, e.state === 1 ? '#ffe14a' : '#ff3b2e', 2);
+      return;
     }
-    if (robot) {
-      c.fillStyle = '#8a5a3a'; c.strokeStyle = INK; c.lineWidth = 3;
-      KZ.roundRect ? KZ.roundRect(c, -rx, -ry, rx * 2, ry * 2, 8) : c.rect(-rx, -ry, rx * 2, ry * 2);
-      c.fill(); c.stroke();
-      c.fillStyle = '#c0703a'; c.fillRect(-rx + 6, -ry + 6, rx * 2 - 12, ry * 0.5);
-    } else {
-      ellipse(c, 0, 0, rx, ry, col, 3);
-      ellipse(c, rx * 0.05, ry * 0.35, rx * 0.6, ry * 0.35, 'rgba(255,214,150,0.35)', 0);
-    }
-    // the eye looks left, towards the hunter
-    const ex = -rx * 0.45, ey = -ry * 0.2, er = Math.max(3, Math.min(rx, ry) * 0.32);
-    ellipse(c, ex, ey, er, er, '#fff3d6', 2);
-    ellipse(c, ex - er * 0.35, ey, er * 0.5, er * 0.5, d.ai === 'drone' || d.ai === 'tower' ? '#ff2a2a' : INK, 0);
+    // spitters and anything else: a round body with a spout towards the hunter
+    ellipse(c, -rx * 0.95, ry * 0.1, rx * 0.28, ry * 0.22, dark, 3);
+    ellipse(c, 0, 0, rx, ry, col, 3);
+    ellipse(c, rx * 0.05, ry * 0.35, rx * 0.6, ry * 0.35, 'rgba(255,214,150,0.35)', 0);
+    eye(c, -rx * 0.4, -ry * 0.25, er, ai === 'drone' || ai === 'echo' || ai === 'skull');
   }
 
   function drawTowerVector(c, e) {
