@@ -257,8 +257,10 @@
     }
     // the boss arena fades in over the world while its boss fights
     const def = G.boss && KZ.BOSS_DEFS && KZ.BOSS_DEFS[G.boss.id];
-    const arena = def && def.arena && KZ.ARENAS[def.arena] ? def.arena : null;
-    if (G.boss && !G.boss.dead) bd.bossGone = 0; else bd.bossGone = (bd.bossGone || 0) + dt;
+    const live = G.boss && !G.boss.dead;
+    bd.bossGone = live ? 0 : (bd.bossGone || 0) + dt;
+    // the arena of the fighting boss, kept 1.2 s past its death
+    const arena = def && def.arena && KZ.ARENAS[def.arena] ? def.arena : !live && bd.bossGone < 1.2 ? G.arenaId : null;
     if (arena && bd.bossGone < 1.2) { G.arenaId = arena; G.arenaK = Math.min(1, (G.arenaK || 0) + 0.6 * dt); }
     else if (G.arenaId) { G.arenaK = Math.max(0, (G.arenaK || 0) - 0.6 * dt); if (G.arenaK <= 0) G.arenaId = null; }
   };
