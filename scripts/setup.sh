@@ -14,7 +14,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git curl ca-certificates
   libboost-dev nlohmann-json3-dev libgcrypt20-dev libcurl4-openssl-dev libgtest-dev
   g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
-  sox libsox-fmt-all lame
+  sox libsox-fmt-all lame woff2
   nodejs npm
 )
 # Tests: wine for the Windows build, Chromium for the page, wrk/nginx for the benchmark.
