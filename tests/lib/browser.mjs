@@ -86,17 +86,20 @@ export async function startBrowser({ width = 960, height = 540 } = {}) {
 
 /**
  * Opens the game page with URL parameters. Options: params (object), width, height,
- * launcher (a running one to reuse; else one is started and stopped with the page).
+ * launcher (a running one to reuse; else one is started and stopped with the page),
+ * browser (a running startBrowser() to open a new page in; else one is started and
+ * closed with the page). Pages of one browser share its storage.
  * Returns helpers: page, errors (console errors and page errors), missing (names of
  * "missing" image warnings), failedLoads (URLs the server refused), kz() (window.__kz), evaluate(fn, arg), state(),
  * waitState(s), step(n) (stops the live loop and advances exactly n steps),
  * screenshot(name) (build/screenshots/<name>.png), close().
  */
-export async function openGame({ params = {}, width = 960, height = 540, launcher = null } = {}) {
+export async function openGame({ params = {}, width = 960, height = 540, launcher = null, browser = null } = {}) {
   const own = !launcher;
   const srv = launcher || (await startLauncher());
-  const br = await startBrowser({ width, height });
-  const page = br.context.pages()[0] || (await br.context.newPage());
+  const br = browser || (await startBrowser({ width, height }));
+  const page = browser ? await br.context.newPage() : br.context.pages()[0] || (await br.context.newPage());
+  await page.setViewportSize({ width, height });
   const errors = [];
   const missing = [];
   const failedLoads = [];
@@ -127,7 +130,8 @@ export async function openGame({ params = {}, width = 960, height = 540, launche
       return file;
     },
     async close() {
-      await br.close();
+      if (browser) await page.close().catch(() => {});
+      else await br.close();
       if (own) await srv.stop();
     },
   };
