@@ -464,7 +464,7 @@
     hud.comboPop = Math.max(0, hud.comboPop - 5 * dt);
     const y = G.boss && !G.boss.dead ? 176 : 100;
     const box = UI.bannerBox(), ann = KZ.announcer && KZ.announcer.band ? KZ.announcer.band() : null;
-    const covered = (bx) => bx && y - 30 < bx.y1 && y + 20 > bx.y0;
+    const covered = (bx) => bx && y - 24 < bx.y1 && y + 34 > bx.y0; // the text and its timer bar
     if (covered(box) || covered(ann)) hud.comboA = 0;
     else hud.comboA = Math.min(1, hud.comboA + 16 * dt);
     if (n < 3 || hud.comboA <= 0) return;
