@@ -1,4 +1,4 @@
-#include "platform/win_cmdline.h"
+#include "win_cmdline.h"
 
 namespace corvexa {
 

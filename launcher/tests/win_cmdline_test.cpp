@@ -1,4 +1,4 @@
-#include "platform/win_cmdline.h"
+#include "../platform/win_cmdline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/platform.h"
+#include "../platform/windows_text.h"
 #endif
 
 namespace corvexa {

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs the Windows build under wine: its unit tests through CTest, then a smoke run of
+# CorvexaPrimara.exe served to Linux curl and compared with the native launcher.
+# Expects scripts/build.sh windows (and native, for the comparison) to have run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/windows
+exe=$build/CorvexaPrimara.exe
+native=${NATIVE_LAUNCHER:-$root/build/native/corvexa-primara}
+[[ -x $exe || -f $exe ]] || { echo "wine-tests: $exe missing (run scripts/build.sh windows)"; exit 1; }
+[[ -x $native ]] || { echo "wine-tests: $native missing (run scripts/build.sh native)"; exit 1; }
+
+# A prefix of our own inside the build tree; no display, so a fatal dialog returns at once.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]+"${pids[@]}"}"; do kill "$p" 2>/dev/null || true; done
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# A persistent wineserver makes each wine start cheap; helpers started while stdout is a
+# pipe would hold it open, so the boot gets /dev/null for all three.
+wineserver -p </dev/null >/dev/null 2>&1
+timeout -k 5 180 wine wineboot </dev/null >/dev/null 2>&1 || { echo "wine-tests: wineboot failed"; exit 1; }
+
+failed=0
+step() { # name, command…
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; fi
+}
+
+timeout -k 10 900 ctest --test-dir "$build" --output-on-failure -j 2 || failed=1
+
+freePort() { node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})'; }
+winPath() { local p=${1//\//\\}; echo "Z:$p"; }
+
+versionPrintsOne() {
+  local out
+  out=$(timeout -k 5 60 wine "$exe" -version </dev/null 2>/dev/null | tr -d '\r')
+  [[ $out == 1 ]] || { echo "  -version printed [$out]"; return 1; }
+}
+
+waitServing() { # port
+  for _ in $(seq 1 300); do
+    curl -fsS -o /dev/null "http://127.0.0.1:$1/__corvexa" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "  nothing serves on port $1"; return 1
+}
+
+fetchIndex() { # port, prefix → prefix.body, prefix.etag
+  curl -fsS -D "$2.headers" -o "$2.body" "http://127.0.0.1:$1/index.html" || return 1
+  tr -d '\r' <"$2.headers" | awk -F': ' 'tolower($1)=="etag"{print $2}' >"$2.etag"
+}
+
+servesSamePageAsNative() {
+  local wport nport
+  wport=$(freePort); nport=$(freePort)
+  wine "$exe" -serve-only -no-update -port "$wport" -data-dir "$(winPath "$tmp/wdata")" </dev/null >"$tmp/wine.out" 2>/dev/null &
+  pids+=($!)
+  "$native" -serve-only -no-update -port "$nport" -data-dir "$tmp/ndata" </dev/null >"$tmp/native.out" 2>&1 &
+  pids+=($!)
+  waitServing "$wport" && waitServing "$nport" || return 1
+  fetchIndex "$wport" "$tmp/w" && fetchIndex "$nport" "$tmp/n" || { echo "  index.html fetch failed"; return 1; }
+  cmp -s "$tmp/w.body" "$tmp/n.body" || { echo "  index.html bytes differ"; return 1; }
+  [[ -s $tmp/w.etag ]] && cmp -s "$tmp/w.etag" "$tmp/n.etag" ||
+    { echo "  ETag differs: $(cat "$tmp/w.etag") vs $(cat "$tmp/n.etag")"; return 1; }
+  local line; line=$(tr -d '\r' <"$tmp/wine.out")
+  [[ $line == "http://127.0.0.1:$wport/index.html" ]] || { echo "  printed [$line]"; return 1; }
+}
+
+step "CorvexaPrimara.exe -version prints 1" versionPrintsOne
+step "CorvexaPrimara.exe -serve-only serves the native build's index.html and ETag" servesSamePageAsNative
+
+exit $failed
