@@ -920,14 +920,16 @@
     ellipse(c, x - r * 0.35, y + r * 0.05, r * 0.52, r * 0.52, red ? '#ff2a2a' : INK, 0);
     ellipse(c, x - r * 0.5, y - r * 0.2, r * 0.16, r * 0.16, '#ffffff', 0);
   }
-  function drawCreatureVector(c, e, w, h) {
-    const d = e.d, col = WARM[hash(e.type) % WARM.length], dark = '#6a2418', t = e.t;
+  // u is the phase of a one-second loop (0..2π): every motion is a whole harmonic of it,
+  // so a few baked frames loop seamlessly.
+  function drawCreatureVector(c, e, w, h, u) {
+    const d = e.d, col = WARM[hash(e.type) % WARM.length], dark = '#6a2418';
     const rx = w * 0.46, ry = Math.max(8, h * 0.42), er = Math.max(3, Math.min(rx, ry) * 0.3);
     c.lineJoin = 'round'; c.lineCap = 'round';
     const ai = d.ai, robot = d.pose === 'robot' || e.type.startsWith('ferraille');
     const wing = (len, spread, beat) => {
       for (const sgn of [-1, 1]) {
-        const f = Math.sin(t * beat + e.ph) * 0.5 * sgn;
+        const f = Math.sin(u * beat) * 0.5 * sgn;
         path(c, [-rx * 0.1, 0, rx * 0.25, sgn * ry * (spread + f), rx * len, sgn * ry * (spread * 0.6 + f), rx * 0.5, sgn * ry * 0.2]);
         inkFill(c, dark, 2.5);
       }
@@ -948,7 +950,7 @@
         for (let i = 0; i < 5; i++) {
           const lx = -rx * 0.7 + i * rx * 0.35;
           c.beginPath(); c.moveTo(lx, ry * 0.2);
-          c.bezierCurveTo(lx + Math.sin(t * 3 + i) * 10, ry * 0.9, lx + Math.sin(t * 3 + i + 1) * 12, ry * 1.3, lx + Math.sin(t * 3 + i + 2) * 8, ry * 1.8);
+          c.bezierCurveTo(lx + Math.sin(u + i) * 10, ry * 0.9, lx + Math.sin(u + i + 1) * 12, ry * 1.3, lx + Math.sin(u + i + 2) * 8, ry * 1.8);
           c.stroke();
         }
         c.beginPath(); c.moveTo(-rx, ry * 0.3); c.bezierCurveTo(-rx, -ry * 1.3, rx, -ry * 1.3, rx, ry * 0.3);
@@ -958,7 +960,7 @@
         return;
       }
       case 'swarm': { // a wasp: buzzing wings, striped abdomen, stinger behind
-        c.globalAlpha *= 0.6; wing(0.7, 1.2, 40); c.globalAlpha /= 0.6;
+        c.globalAlpha *= 0.6; wing(0.7, 1.2, 6); c.globalAlpha /= 0.6;
         ellipse(c, rx * 0.35, 0, rx * 0.55, ry * 0.6, '#3a1a10', 3);
         c.fillStyle = '#ffb12e'; c.fillRect(rx * 0.15, -ry * 0.5, rx * 0.12, ry); c.fillRect(rx * 0.45, -ry * 0.45, rx * 0.12, ry * 0.9);
         ellipse(c, -rx * 0.35, 0, rx * 0.4, ry * 0.55, col, 3);
@@ -974,22 +976,22 @@
       }
       case 'bat': case 'manta': case 'spinner': {
         if (ai === 'spinner') break;
-        wing(ai === 'manta' ? 1.1 : 0.9, ai === 'manta' ? 1.5 : 2.0, ai === 'manta' ? 4 : 12);
+        wing(ai === 'manta' ? 1.1 : 0.9, ai === 'manta' ? 1.5 : 2.0, ai === 'manta' ? 1 : 3);
         ellipse(c, 0, 0, rx * 0.55, ry * 0.7, col, 3);
         eye(c, -rx * 0.25, -ry * 0.15, er, false);
         return;
       }
       case 'eel': { // a long wavy body
         c.strokeStyle = INK; c.lineWidth = ry * 1.1 + 6; c.beginPath();
-        for (let i = 0; i <= 8; i++) { const x = -rx + (i / 8) * rx * 2, y = Math.sin(t * 6 - i * 0.8) * ry * 0.5; i ? c.lineTo(x, y) : c.moveTo(x, y); }
+        for (let i = 0; i <= 8; i++) { const x = -rx + (i / 8) * rx * 2, y = Math.sin(u * 2 - i * 0.8) * ry * 0.5; i ? c.lineTo(x, y) : c.moveTo(x, y); }
         c.stroke(); c.strokeStyle = col; c.lineWidth = ry * 1.1; c.stroke();
-        eye(c, -rx * 0.85, Math.sin(t * 6) * ry * 0.5 - ry * 0.15, er * 0.8, false);
+        eye(c, -rx * 0.85, Math.sin(u * 2) * ry * 0.5 - ry * 0.15, er * 0.8, false);
         return;
       }
       case 'walker': case 'hopper': case 'popper': case 'plant': case 'crab': case 'beetle': {
         c.strokeStyle = INK; c.lineWidth = 5;
         for (let i = 0; i < 3; i++) {
-          const lx = -rx * 0.55 + i * rx * 0.55, sw = e.walking ? Math.sin(t * 9 + i * 2) * 7 : 0;
+          const lx = -rx * 0.55 + i * rx * 0.55, sw = e.walking ? Math.sin(u * 2 + i * 2) * 7 : 0;
           c.beginPath(); c.moveTo(lx, ry * 0.3); c.lineTo(lx + sw - 6, ry * 0.8); c.lineTo(lx + sw, h / 2); c.stroke();
         }
         if (ai === 'hopper') { ellipse(c, 0, ry * 0.15, rx * 1.0, ry * 0.85, col, 3); ellipse(c, 0, ry * 0.4, rx * 0.7, ry * 0.45, 'rgba(255,214,150,0.4)', 0); eye(c, -rx * 0.45, -ry * 0.55, er, false); eye(c, -rx * 0.05, -ry * 0.65, er, false); return; }
@@ -1005,7 +1007,7 @@
     if (ai === 'mine' || ai === 'spinner') {
       c.fillStyle = INK;
       for (let i = 0; i < 8; i++) {
-        const a = (i / 8) * TAU + (e.spin || 0);
+        const a = (i / 8) * TAU;
         c.beginPath(); c.moveTo(Math.cos(a - 0.25) * rx * 0.75, Math.sin(a - 0.25) * rx * 0.75);
         c.lineTo(Math.cos(a) * rx * 1.3, Math.sin(a) * rx * 1.3); c.lineTo(Math.cos(a + 0.25) * rx * 0.75, Math.sin(a + 0.25) * rx * 0.75); c.fill();
       }
@@ -1018,6 +1020,35 @@
     ellipse(c, 0, 0, rx, ry, col, 3);
     ellipse(c, rx * 0.05, ry * 0.35, rx * 0.6, ry * 0.35, 'rgba(255,214,150,0.35)', 0);
     eye(c, -rx * 0.4, -ry * 0.25, er, ai === 'drone' || ai === 'echo' || ai === 'skull');
+  }
+
+  // Baked frames of the vector creatures (eight per loop, at the catalogue width), so a
+  // crowd costs one image draw per creature.
+  const vecCache = new Map();
+  const bakeScale = () => clamp(KZ.pxScale || 1, 1, 1.5);
+  function bake(w, h, paint) {
+    const k = bakeScale(), cv = document.createElement('canvas');
+    cv.width = Math.max(1, Math.ceil(w * k)); cv.height = Math.max(1, Math.ceil(h * k));
+    const c = cv.getContext('2d');
+    c.scale(k, k);
+    paint(c);
+    return cv;
+  }
+  const VFRAMES = 8;
+  function vectorFrame(e) {
+    const d = e.d;
+    const f = Math.floor((((e.t + e.ph / TAU) % 1) + 1) % 1 * VFRAMES) % VFRAMES;
+    const key = e.type + '|' + f + '|' + (e.walking ? 1 : 0) + (d.ai === 'mine' && e.state === 1 ? 1 : 0);
+    let cv = vecCache.get(key);
+    if (!cv) {
+      if (vecCache.size > 320) vecCache.clear();
+      const w = d.w, h = e.h * d.w / e.w;
+      const bw = w * 1.6 + 24, bh = Math.max(h * 2.8, w * 1.3) + 24;
+      cv = bake(bw, bh, (c) => { c.translate(bw / 2, bh / 2); drawCreatureVector(c, e, w, h, (f / VFRAMES) * TAU); });
+      cv.bw = bw; cv.bh = bh;
+      vecCache.set(key, cv);
+    }
+    return cv;
   }
 
   function drawTowerVector(c, e) {
@@ -1101,7 +1132,8 @@
       if (KZ.drawDeformed) KZ.drawDeformed(e, name, 0, 0, e.w, e.flash * 0.45);
       else KZ.sprite(name, 0, 0, e.w, { flash: e.flash * 0.45 });
     } else {
-      drawCreatureVector(c, e, e.w, e.h);
+      const cv = vectorFrame(e), k = e.w / d.w;
+      c.drawImage(cv, -cv.bw * k / 2, -cv.bh * k / 2, cv.bw * k, cv.bh * k);
       if (e.flash > 0) { c.globalAlpha *= e.flash * 0.45; ellipse(c, 0, 0, e.w * 0.46, e.h * 0.42, '#ffffff', 0); }
     }
     if (e.shielded > 0) { c.globalAlpha = 0.5; c.strokeStyle = '#7dff5a'; c.lineWidth = 3; c.beginPath(); c.arc(0, 0, e.rad + 8, 0, TAU); c.stroke(); }
@@ -1110,6 +1142,25 @@
       const pl = G.planet || KZ.PLANETS[0];
       c.fillStyle = pl.ground; c.beginPath(); c.ellipse(e.x, KZ.GROUND + 4, e.w * 0.5, 9, 0, 0, TAU); c.fill();
     }
+  }
+
+  // A warm blob baked once per colour and size: dark-red ink, body, pale hot ring, white core.
+  const blobCache = new Map();
+  function blobFrame(col, r) {
+    const key = col + '|' + r;
+    let cv = blobCache.get(key);
+    if (!cv) {
+      if (blobCache.size > 64) blobCache.clear();
+      const R = r + 3;
+      cv = bake(2 * R, 2 * R, (c) => {
+        ellipse(c, R, R, r + 2, r + 2, '#5a0d08', 0);
+        ellipse(c, R, R, r, r, col, 0);
+        c.strokeStyle = 'rgba(255,236,200,0.8)'; c.lineWidth = 1.5; c.beginPath(); c.arc(R, R, r * 0.62, 0, TAU); c.stroke();
+        ellipse(c, R, R, r * 0.32, r * 0.32, '#fff8ec', 0);
+      });
+      blobCache.set(key, cv);
+    }
+    return cv;
   }
 
   KZ.drawBullets = function () {
@@ -1147,10 +1198,8 @@
       c.fillStyle = b.col; c.globalAlpha = 0.35;
       c.beginPath(); c.arc(b.x - b.vx / sp * r * 1.2, b.y - b.vy / sp * r * 1.2, r * 0.7, 0, TAU); c.fill();
       c.globalAlpha = 1;
-      ellipse(c, b.x, b.y, r + 2, r + 2, '#5a0d08', 0);
-      ellipse(c, b.x, b.y, r, r, b.col, 0);
-      c.strokeStyle = 'rgba(255,236,200,0.8)'; c.lineWidth = 1.5; c.beginPath(); c.arc(b.x, b.y, r * 0.62, 0, TAU); c.stroke();
-      ellipse(c, b.x, b.y, r * 0.32, r * 0.32, '#fff8ec', 0);
+      const blob = blobFrame(b.col, r);
+      c.drawImage(blob, b.x - r - 3, b.y - r - 3, 2 * r + 6, 2 * r + 6);
       if (KZ.opts && KZ.opts.get && KZ.opts.get('colorblind')) { c.strokeStyle = '#ff2aff'; c.lineWidth = 2; c.beginPath(); c.arc(b.x, b.y, r + 3, 0, TAU); c.stroke(); }
     }
     for (let i = 0; i < G.coins.length; i++) {

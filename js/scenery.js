@@ -198,24 +198,58 @@
     cv.width = Math.ceil(TILE * k); cv.height = Math.ceil(KZ.H * k);
     const c = cv.getContext('2d');
     c.scale(k, k);
-    return { cv, c };
+    return { cv, c, k };
   }
+  // The first row of a plane that holds paint, so that drawing skips its empty sky.
+  function contentTop(cv, k) {
+    try {
+      const data = cv.getContext('2d').getImageData(0, 0, cv.width, cv.height).data;
+      const rowLen = cv.width * 4;
+      for (let y = 0; y < cv.height; y++) for (let i = y * rowLen + 3; i < (y + 1) * rowLen; i += 16) if (data[i]) return Math.max(0, Math.floor(y / k) - 2);
+    } catch (err) { /* unreadable canvas: draw it whole */ }
+    return 0;
+  }
+
+  // The far plane carries the sky, its stars and moon and the haze, so it covers the
+  // whole screen; the two nearer planes are drawn from their first painted row down.
+  function paintSky(c, w, def, r, stars) {
+    const g = c.createLinearGradient(0, 0, 0, KZ.GROUND);
+    if (def.night) { g.addColorStop(0, mix(w.sky, '#000000', 0.55)); g.addColorStop(0.6, w.sky); g.addColorStop(1, w.haze); }
+    else { g.addColorStop(0, w.sky); g.addColorStop(1, w.haze); }
+    c.fillStyle = g; c.fillRect(0, 0, TILE, KZ.H);
+    c.fillStyle = '#e8f0ff';
+    for (const [x, y, sz] of stars) { c.globalAlpha = 0.35 + 0.4 * r(); c.fillRect(x, y, sz, sz); }
+    c.globalAlpha = 1;
+    if (def.moon) {
+      const mx = TILE * (0.55 + r() * 0.3), my = 90 + r() * 40;
+      const halo = c.createRadialGradient(mx, my, 10, mx, my, 150);
+      halo.addColorStop(0, 'rgba(220,235,255,0.35)'); halo.addColorStop(1, 'rgba(220,235,255,0)');
+      c.fillStyle = halo; c.fillRect(mx - 150, my - 150, 300, 300);
+      c.fillStyle = '#e9eef6'; c.beginPath(); c.arc(mx, my, 34, 0, TAU); c.fill();
+      c.fillStyle = 'rgba(120,140,170,0.35)'; c.beginPath(); c.arc(mx - 10, my - 6, 7, 0, TAU); c.arc(mx + 12, my + 10, 5, 0, TAU); c.fill();
+    }
+    if (def.glow) { const gl = c.createLinearGradient(0, KZ.GROUND - 160, 0, KZ.GROUND); gl.addColorStop(0, 'rgba(255,106,26,0)'); gl.addColorStop(1, 'rgba(255,106,26,0.35)'); c.fillStyle = gl; c.fillRect(0, KZ.GROUND - 160, TILE, 160); }
+  }
+
   function buildWorld(w) {
     if (cache[w.id]) return cache[w.id];
     const def = KZ.SCENERY[w.id] || KZ.SCENERY.kessa;
     const r = rng(seedOf(w.id));
+    const stars = [];
+    for (let i = 0; i < (def.stars || 0); i++) stars.push([r() * TILE, r() * (KZ.GROUND - 180), 0.5 + r() * 1.4, r() * TAU]);
     const planes = def.planes.map(([style, speed], i) => {
       const depth = i / 2;
       const col = i === 0 ? w.far : i === 1 ? mix(w.far, w.near, 0.55) : w.near;
-      const rim = rgba(i === 0 ? w.haze : w.streak.startsWith('rgba') ? '#cfe3f5' : w.haze, 0.18 + 0.1 * i);
-      const { cv, c } = tile();
+      const rim = rgba(i === 0 ? w.haze : '#cfe3f5', 0.18 + 0.1 * i);
+      const { cv, c, k } = tile();
       c.lineJoin = 'round';
+      if (i === 0) paintSky(c, w, def, r, stars);
       (PAINT[style] || PAINT.hills)(c, r, col, rim, depth);
-      return { cv, speed };
+      if (i === 0) { c.fillStyle = rgba(w.haze, def.night ? 0.12 : 0.22); c.fillRect(0, 0, TILE, KZ.GROUND); }
+      return { cv, speed, k, top: i === 0 ? 0 : contentTop(cv, k) };
     });
-    const stars = [];
-    for (let i = 0; i < (def.stars || 0); i++) stars.push([r() * TILE, r() * (KZ.GROUND - 180), 0.5 + r() * 1.4, r() * TAU]);
-    return (cache[w.id] = { def, planes, stars, moon: def.moon ? [TILE * (0.55 + r() * 0.3), 90 + r() * 40] : null });
+    // a few stars keep twinkling over the baked sky
+    return (cache[w.id] = { def, planes, stars: stars.slice(0, 14) });
   }
   KZ.sceneryCache = cache;
 
@@ -267,34 +301,24 @@
 
   function drawWorld(c, bd) {
     const w = bd.world, B = bd.built, def = B.def, W = KZ.W, H = KZ.H;
-    // sky
-    const g = c.createLinearGradient(0, 0, 0, KZ.GROUND);
-    if (def.night) { g.addColorStop(0, mix(w.sky, '#000000', 0.55)); g.addColorStop(0.6, w.sky); g.addColorStop(1, w.haze); }
-    else { g.addColorStop(0, w.sky); g.addColorStop(1, w.haze); }
-    c.fillStyle = g; c.fillRect(0, 0, W, H);
-    if (def.rays) { c.fillStyle = 'rgba(190,250,255,0.06)'; for (let i = 0; i < 5; i++) { const x = ((i * 260 - bd.x[0] * 2) % (W + 300) + W + 300) % (W + 300) - 150; c.beginPath(); c.moveTo(x, 0); c.lineTo(x + 80, 0); c.lineTo(x - 120, KZ.GROUND); c.lineTo(x - 220, KZ.GROUND); c.fill(); } }
-    // stars twinkle; the moon glows
-    for (const [sx, sy, s, ph] of B.stars) {
-      const x = ((sx - bd.x[0] * 0.3) % TILE + TILE) % TILE;
-      if (x > W) continue;
-      c.globalAlpha = 0.45 + 0.4 * Math.sin(bd.t * 2 + ph);
-      c.fillStyle = '#e8f0ff'; c.fillRect(x, sy, s, s);
-    }
-    c.globalAlpha = 1;
-    if (B.moon) {
-      const mx = ((B.moon[0] - bd.x[0] * 0.15) % TILE + TILE) % TILE - 100, my = B.moon[1];
-      const halo = c.createRadialGradient(mx, my, 10, mx, my, 140);
-      halo.addColorStop(0, 'rgba(220,235,255,0.35)'); halo.addColorStop(1, 'rgba(220,235,255,0)');
-      c.fillStyle = halo; c.fillRect(mx - 140, my - 140, 280, 280);
-      c.fillStyle = '#e9eef6'; c.beginPath(); c.arc(mx, my, 34, 0, TAU); c.fill();
-      c.fillStyle = 'rgba(120,140,170,0.35)'; c.beginPath(); c.arc(mx - 10, my - 6, 7, 0, TAU); c.arc(mx + 12, my + 10, 5, 0, TAU); c.fill();
-    }
-    if (def.glow) { const gl = c.createLinearGradient(0, KZ.GROUND - 160, 0, KZ.GROUND); gl.addColorStop(0, 'rgba(255,106,26,0)'); gl.addColorStop(1, 'rgba(255,106,26,0.35)'); c.fillStyle = gl; c.fillRect(0, KZ.GROUND - 160, W, 160); }
-    // the three planes, each a wrapping tile
+    // the three planes, each a wrapping tile; the far one holds the sky
     for (let i = 0; i < B.planes.length; i++) {
-      const cv = B.planes[i].cv, off = bd.x[i];
-      for (let x = -off; x < W; x += TILE) c.drawImage(cv, x, 0, TILE, H);
-      if (i === 0) { c.fillStyle = rgba(w.haze, def.night ? 0.12 : 0.22); c.fillRect(0, 0, W, KZ.GROUND); }
+      const pl = B.planes[i], off = bd.x[i], top = pl.top, hgt = H - top;
+      if (hgt <= 0) continue;
+      for (let x = -off; x < W; x += TILE) {
+        const x0 = Math.max(0, -x), x1 = Math.min(TILE, W - x);
+        c.drawImage(pl.cv, x0 * pl.k, top * pl.k, (x1 - x0) * pl.k, hgt * pl.k, x + x0, top, x1 - x0, hgt);
+      }
+      if (i === 0) {
+        c.fillStyle = '#e8f0ff';
+        for (const [sx, sy, s, ph] of B.stars) {
+          const x = ((sx - off) % TILE + TILE) % TILE;
+          if (x > W) continue;
+          c.globalAlpha = 0.5 + 0.45 * Math.sin(bd.t * 2 + ph); c.fillRect(x, sy, s + 0.6, s + 0.6);
+        }
+        c.globalAlpha = 1;
+        if (def.rays) { c.fillStyle = 'rgba(190,250,255,0.06)'; for (let k = 0; k < 5; k++) { const x = ((k * 260 - off * 2) % (W + 300) + W + 300) % (W + 300) - 150; c.beginPath(); c.moveTo(x, 0); c.lineTo(x + 80, 0); c.lineTo(x - 120, KZ.GROUND); c.lineTo(x - 220, KZ.GROUND); c.fill(); } }
+      }
     }
     // streaks
     c.strokeStyle = w.streak; c.lineWidth = 2; c.beginPath();
