@@ -541,7 +541,7 @@
       call('drawFxTexts');
       if (KZ.light && fn(KZ.light.draw)) KZ.light.draw();
     } finally { KZ.W = W; c.restore(); }
-    if (fn(KZ.drawAmbiance) && (G.state === 'play' || G.state === 'pause')) KZ.drawAmbiance(G.diffKey, 1, 0);
+    if (fn(KZ.drawAmbiance) && (G.state === 'play' || G.state === 'pause')) KZ.drawAmbiance(G.diffKey, 1, frameReal);
     if (G.flashRed > 0) { c.fillStyle = `rgba(255,0,0,${Math.min(1, G.flashRed * 0.5)})`; c.fillRect(0, 0, KZ.W, KZ.H); }
   }
   function act(a, handlers) { if (a && handlers[a]) handlers[a](); }
@@ -614,7 +614,7 @@
     c.restore();
   }
   function drawTitle() {
-    if (fn(KZ.drawAmbiance)) { try { KZ.drawAmbiance(menuDiff, 0.55, G.dt); } catch (e) { console.warn(e); } }
+    if (fn(KZ.drawAmbiance)) { try { KZ.drawAmbiance(menuDiff, 0.55, frameReal); } catch (e) { console.warn(e); } }
     const a = uiCall('drawTitle', !!KZ.save.load());
     if (helpOpen) {
       if (fn(UI.drawHelp)) UI.drawHelp();
@@ -782,7 +782,7 @@
   }
 
   // ---------------------------------------------------------------- the loop
-  let last = null, acc = 0;
+  let last = null, acc = 0, frameReal = STEP;
   let iv = 16.7, wk = 4, cd = 0, slowT = 0, fastT = 0;
   const perf = () => (window.performance ? performance.now() : Date.now());
   function governor(real) {
@@ -840,6 +840,7 @@
   function frame(now) {
     const real = last === null ? STEP : Math.min(0.1, Math.max(0, now - last) / 1000);
     last = now;
+    frameReal = real;
     acc += real * G.speed;
     governor(real);
     const w0 = perf();

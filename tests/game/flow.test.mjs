@@ -276,3 +276,59 @@ test('title actions: new game, continue with the menu difficulty, difficulty cyc
   assert.equal(KZ.menuDiff(), keys[(keys.indexOf('facile') + 1) % keys.length]);
   assert.equal(sb.storage.get('kz_diff'), KZ.menuDiff());
 });
+
+test('autopilot: a death goes back to the shop with a full hull; the thirteenth death halts it', async () => {
+  const sb = await gameSandbox({ url: '?bot=1&speed=8' });
+  await sb.until(() => sb.G.state === 'play', 50);
+  const { G } = sb;
+  for (let d = 1; d <= 13; d++) {
+    await sb.until(() => G.state === 'play', 50);
+    G.p.hp = 0;
+    G.p.dead = true;
+    G.deathT = 0.01;
+    await sb.until(() => sb.window.__kz.deaths === d, 20);
+    if (d <= 12) {
+      await sb.until(() => G.state === 'play', 20);
+      assert.equal(G.p.hp, G.p.maxHp, 'back with a full hull');
+      assert.equal(G.p.dead, false);
+    }
+  }
+  await sb.until(() => G.state === 'halt', 20);
+  assert.equal(sb.window.__kz.log.at(-1).endsWith('bot gave up'), true);
+  assert.ok(sb.KZ.save.load() === null || sb.KZ.save.load().hp > 0, 'no dead hull saved');
+});
+
+test('autopilot shopping: buys in list order while the money lasts, then equips its best gun', async () => {
+  const sb = await gameSandbox({ url: '?bot=1&money=5000' });
+  await sb.until(() => sb.G.state === 'play', 50);
+  const { G, KZ } = sb;
+  const bought = plain(sb.window.__kz.log).filter((l) => / buy /.test(l)).map((l) => l.split(' buy ')[1]);
+  const order = ['p_pulse', 'rafistolee', 'frelon', 'p_vent', 'p_flak', 'magnet', 'cuirassee', 'p_arc', 'chercheuse', 'rapace'];
+  const known = order.filter((id) => bought.includes(id));
+  assert.deepEqual(bought.slice(0, known.length), known, `bought ${bought.join(', ')}`);
+  assert.ok(bought.length > 0, 'something was bought');
+  assert.ok(G.money >= 0);
+  assert.ok(G.owned.weapons.includes(G.load.weapon));
+  const price = (id) => (KZ.WEAPONS.find((w) => w.id === id) || { price: 0 }).price;
+  const best = Math.max(...G.owned.weapons.map(price));
+  assert.equal(price(G.load.weapon), best, 'the dearest owned gun is equipped');
+});
+
+test('focus loss never pauses an online game; continuing with ÉVOLUTIF on the menu keeps the save\'s difficulty', async () => {
+  const sb = await flying();
+  const { G, KZ } = sb;
+  KZ.net.role = 'host';
+  sb.fire(sb.window, 'blur');
+  assert.equal(G.state, 'play');
+  KZ.net.role = 'off';
+  G.diffKey = 'hard';
+  KZ.saveGame();
+  G.state = 'title';
+  KZ.setMenuDiff('evolutif');
+  const ui = KZ.ui.drawTitle;
+  let action = 'continue';
+  KZ.ui.drawTitle = (h) => { ui(h); const a = action; action = null; return a; };
+  sb.frame();
+  assert.equal(G.state, 'shop');
+  assert.equal(G.diffKey, 'hard');
+});
