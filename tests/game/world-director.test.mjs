@@ -55,14 +55,14 @@ test('the boss round spawns for 9 s, calls the boss once the field is clear and 
   G.godmode = true;
   beginRound(KZ, G);
   assert.equal(G.wave.boss, true);
-  let spawnedAfter = 0;
+  let queuedAfter = 0;
   for (let i = 0; i < 60 * 12; i++) {
-    const n = G.enemies.length;
+    const n = G.wave.queue.length;
     step(KZ, G);
-    if (G.wave.t > 9.05 && !G.wave.queue.length && G.enemies.length > n) spawnedAfter++;
+    if (G.wave.t > 9 && G.wave.queue.length > n) queuedAfter++;
   }
   assert.equal(G.wave.spawning, false);
-  assert.equal(spawnedAfter, 0);
+  assert.equal(queuedAfter, 0, 'no group is decided after 9 s');
   for (const e of G.enemies) KZ.killEnemy(e);
   steps(KZ, G, 2);
   assert.deepEqual(calls, [['hive', {}]]);
