@@ -40,16 +40,34 @@ export function lightOf(c, amount = 0.45) {
 }
 
 // ---- the shared library
+// The top-level elements of an SVG fragment, nested ones kept inside their parent.
+function topLevel(body) {
+  const out = [];
+  let depth = 0, start = -1;
+  for (const m of body.matchAll(/<(\/?)([a-zA-Z]+)\b[^>]*?(\/?)>/g)) {
+    if (m[1]) {
+      if (--depth === 0) out.push(body.slice(start, m.index + m[0].length));
+    } else if (m[3]) {
+      if (depth === 0) out.push(m[0]);
+    } else {
+      if (depth++ === 0) start = m.index;
+    }
+  }
+  return out;
+}
+
 export async function loadLib(libDir) {
   const palette = JSON.parse(await readFile(path.join(libDir, 'palette.json'), 'utf8'));
   const frags = new Map();
   for (const name of (await readdir(libDir)).filter((n) => n.endsWith('.svg')).sort()) {
     const text = await readFile(path.join(libDir, name), 'utf8');
     // Each top-level element with an id inside the fragment file is one piece.
-    const body = text.replace(/^[\s\S]*?<svg[^>]*>/, '').replace(/<\/svg>\s*$/, '');
-    for (const m of body.matchAll(/<([a-zA-Z]+)\b[^>]*\bid="([^"]+)"[^>]*?(?:\/>|>[\s\S]*?<\/\1>)/g)) {
-      if (frags.has(m[2])) throw new Error(`art/_lib: id ${m[2]} defined twice`);
-      frags.set(m[2], m[0]);
+    const body = text.replace(/^[\s\S]*?<svg[^>]*>/, '').replace(/<\/svg>\s*$/, '').replace(/<!--[\s\S]*?-->/g, '');
+    for (const el of topLevel(body)) {
+      const id = (/^<[a-zA-Z]+\b[^>]*?\sid="([^"]+)"/.exec(el) || [])[1];
+      if (!id) continue;
+      if (frags.has(id)) throw new Error(`art/_lib: id ${id} defined twice`);
+      frags.set(id, el);
     }
   }
   return { palette, frags };
