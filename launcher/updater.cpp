@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <ctime>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <unordered_set>
@@ -113,22 +115,56 @@ Result<std::uint64_t> download(HttpClient& hc, const Context& ctx, const std::st
   return r.bodyBytes;
 }
 
-MaybeError writeAtomic(const fs::path& path, const std::string& bytes) {
+namespace {
+
+fs::path tmpOf(const fs::path& path) {
+  fs::path tmp = path;
+  tmp += ".tmp";
+  return tmp;
+}
+
+// First half of writeAtomic: the bytes in path + ".tmp", closed.
+MaybeError writeStaged(const fs::path& path, const std::string& bytes) {
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
     if (ec) return fileError("mkdir", path.parent_path(), ec);
   }
-  fs::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return fileError("open", tmp, std::error_code(errno, std::generic_category()));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail()) return fileError("write", tmp, std::error_code(errno, std::generic_category()));
-  }
-  return renameOver(tmp, path);
+  const fs::path tmp = tmpOf(path);
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  if (!out) return fileError("open", tmp, std::error_code(errno, std::generic_category()));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (out.fail()) return fileError("write", tmp, std::error_code(errno, std::generic_category()));
+  return std::nullopt;
+}
+
+}  // namespace
+
+MaybeError writeAtomic(const fs::path& path, const std::string& bytes) {
+  if (auto e = writeStaged(path, bytes)) return e;
+  return renameOver(tmpOf(path), path);
+}
+
+MaybeError writeManifestPair(const fs::path& contentDir, const std::string& bytes, const std::string& signature) {
+  const fs::path sig = contentDir / "manifest.json.sig", man = contentDir / "manifest.json";
+  if (auto e = writeStaged(sig, signature)) return e;
+  if (auto e = writeStaged(man, bytes)) return e;
+  if (auto e = renameOver(tmpOf(sig), sig)) return e;
+  return renameOver(tmpOf(man), man);
+}
+
+void recoverManifest(const fs::path& contentDir, std::string_view pub) {
+  const fs::path sig = contentDir / "manifest.json.sig", man = contentDir / "manifest.json";
+  auto read = [](const fs::path& p) -> std::optional<std::string> {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto s = read(sig), staged = read(tmpOf(man));
+  if (!s || !staged) return;
+  if (auto current = read(man); current && !verifyManifest(*current, *s, pub)) return;
+  if (!verifyManifest(*staged, *s, pub)) renameOver(tmpOf(man), man);
 }
 
 updater::updater(content& c, updateState& st, std::vector<std::string> bases, fs::path exe,
@@ -316,8 +352,7 @@ MaybeError updater::applyContent(const Context& ctx, const std::string& base, co
   }
 
   // Signature first, then the signed bytes unchanged; only then may a page load see it.
-  if (auto e = writeAtomic(contentDir / "manifest.json.sig", signature)) return e;
-  if (auto e = writeAtomic(contentDir / "manifest.json", bytes)) return e;
+  if (auto e = writeManifestPair(contentDir, bytes, signature)) return e;
   c_.setPending(makeActive(*m));
   pendingVersion_ = m->Version;
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "context.h"
@@ -46,6 +47,16 @@ Result<std::uint64_t> download(HttpClient& hc, const Context& ctx, const std::st
 
 // Writes bytes to path + ".tmp", then renames it over path.
 MaybeError writeAtomic(const std::filesystem::path& path, const std::string& bytes);
+
+// The cached manifest and its signature, both staged in full before either is renamed into
+// place, signature first. A crash between the two renames leaves the new signature beside
+// the old manifest, with the new manifest complete in manifest.json.tmp.
+MaybeError writeManifestPair(const std::filesystem::path& contentDir, const std::string& bytes,
+                             const std::string& signature);
+
+// At start, before the content store reads the cache: finishes a publication that a crash
+// cut between those two renames, so the release downloaded last is not lost.
+void recoverManifest(const std::filesystem::path& contentDir, std::string_view pub);
 
 struct FetchedManifest {
   std::string base;

@@ -273,6 +273,44 @@ TEST_F(Check, runWaitsThenChecksAndEndsWithItsContext) {
   EXPECT_EQ(st->snapshot().State, "uptodate");
 }
 
+// A crash between the two renames of the manifest pair leaves the new signature beside the
+// old manifest; the next start completes the pair instead of losing the cached release.
+TEST_F(Check, interruptedManifestPublicationIsCompletedAtStart) {
+  makeRelease(rel("r2"), key(), 2, kV1);
+  makeRelease(rel("r3"), key(), 3, kV1);
+  const std::string m2 = readFile(rel("r2") / "updates/manifest.json"), m3 = readFile(rel("r3") / "updates/manifest.json");
+  const std::string s2 = readFile(rel("r2") / "updates/manifest.json.sig"), s3 = readFile(rel("r3") / "updates/manifest.json.sig");
+  struct Case {
+    const char* name;
+    std::string manifest, sig, staged;
+    std::string want;  // manifest.json afterwards
+  };
+  const Case cases[] = {
+      {"cutBetweenRenames", m2, s3, m3, m3},
+      {"cutBeforeRenames", m2, s2, m3, m2},            // the old pair is whole: keep it
+      {"stagedHalfWritten", m2, s3, m3.substr(0, 20), m2},
+      {"stagedForged", m2, s3, m3 + " ", m2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(contentDir());
+    writeFile(contentDir() / "manifest.json", c.manifest);
+    writeFile(contentDir() / "manifest.json.sig", c.sig);
+    writeFile(contentDir() / "manifest.json.tmp", c.staged);
+    recoverManifest(contentDir(), pub_);
+    EXPECT_EQ(readFile(contentDir() / "manifest.json"), c.want);
+  }
+  recoverManifest(work / "nothing-here", pub_);  // no data directory: nothing, quietly
+  // After a completed recovery the store serves the newer release from the start.
+  fs::remove_all(contentDir());
+  writeFile(contentDir() / "manifest.json", m2);
+  writeFile(contentDir() / "manifest.json.sig", s3);
+  writeFile(contentDir() / "manifest.json.tmp", m3);
+  recoverManifest(contentDir(), pub_);
+  start({});
+  EXPECT_EQ(store->current()->m->Version, 3);
+}
+
 // --- the launcher section
 
 class LauncherCheck : public Check {

@@ -41,7 +41,7 @@ async function setup(base = (srv) => srv.base, extra = []) {
   return { srv, launcher, dataDir };
 }
 
-test('a check goes checking → downloading in whole-file steps → uptodate, keys in order', async () => {
+test('a check goes checking → downloading in whole-file steps → uptodate, keys in order', async (t) => {
   const { srv, launcher } = await setup();
   srv.misbehave('/updates/manifest.json', { kind: 'hold' });
   for (const p of needed) srv.misbehave(`/play/${p}`, { kind: 'hold' });
@@ -62,12 +62,14 @@ test('a check goes checking → downloading in whole-file steps → uptodate, ke
   let watching = true;
   const watcher = (async () => {
     while (watching) {
-      const s = await launcher.state();
+      const s = await launcher.state().catch(() => ({}));
       if (s.state === 'downloading') seen.push(s.progress);
       await sleep(2);
     }
   })();
+  t.after(() => { watching = false; return watcher; });
 
+  while (srv.held('/updates/manifest.json') === 0) await sleep(5);
   srv.release('/updates/manifest.json');
   await launcher.waitState((s) => s.state === 'downloading');
   let expect = 0;
@@ -141,6 +143,7 @@ test('two checks in quick succession run one', async () => {
   assert.equal(await launcher.check(), 204);
   assert.equal(await launcher.check(), 204);
   await launcher.waitState((s) => s.state === 'checking');
+  while (srv.held('/updates/manifest.json') === 0) await sleep(5);
   await sleep(200);
   assert.equal(srv.count('/updates/manifest.json'), 1);
   srv.release('/updates/manifest.json');
