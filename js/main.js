@@ -583,7 +583,7 @@
     });
     if (G.netGuest && st === 'play' && KZ.net.banner) KZ.text(KZ.net.banner, KZ.W / 2, KZ.H / 2 - 60, { size: 40, color: '#7dff5a', align: 'center', font: "'Baloo 2', sans-serif", weight: 800, lw: 9 });
     if (st === 'play') drawReminder();
-    if (st === 'play' && I.usingMouse && !I.touch) {
+    if (st === 'play' && I.usingMouse && !I.touch && !G.bot.active) {
       c.save();
       c.strokeStyle = 'rgba(255,255,255,0.6)';
       c.lineWidth = 2;
@@ -615,13 +615,17 @@
   }
   function drawTitle() {
     if (fn(KZ.drawAmbiance)) { try { KZ.drawAmbiance(menuDiff, 0.55, frameReal); } catch (e) { console.warn(e); } }
-    const a = uiCall('drawTitle', !!KZ.save.load());
     if (helpOpen) {
+      // The title stays drawn behind the help window with its input frozen.
+      const clicked = I.clicked, pressed = I.pressed;
+      I.clicked = false;
+      I.pressed = {};
+      try { uiCall('drawTitle', !!KZ.save.load()); } finally { I.clicked = clicked; I.pressed = pressed; }
       if (fn(UI.drawHelp)) UI.drawHelp();
-      if (I.clicked && !a) helpOpen = false;
-      if (KZ.hit('escape')) helpOpen = false;
+      if (I.clicked || KZ.hit('escape')) helpOpen = false;
       return;
     }
+    const a = uiCall('drawTitle', !!KZ.save.load());
     act(a, {
       new: () => KZ.startNew(),
       continue: continueRun,

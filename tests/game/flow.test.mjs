@@ -332,3 +332,19 @@ test('focus loss never pauses an online game; continuing with ÉVOLUTIF on the m
   assert.equal(G.state, 'shop');
   assert.equal(G.diffKey, 'hard');
 });
+
+test('the help window freezes the title under it and a click closes it', async () => {
+  const sb = await gameSandbox();
+  await sb.until(() => sb.G.state === 'title', 50);
+  const { G, KZ } = sb;
+  const ui = KZ.ui.drawTitle;
+  let action = 'help';
+  KZ.ui.drawTitle = (h) => { ui(h); const a = action || (KZ.input.clicked ? 'new' : null); action = null; return a; };
+  sb.frame();
+  sb.click(480, 270);
+  sb.frame();
+  assert.equal(G.state, 'title', 'the click closed the help, it did not start a run');
+  sb.click(480, 270);
+  sb.frame();
+  assert.equal(G.state, 'shop');
+});
