@@ -731,7 +731,8 @@
       b.vy += (b.grav || 0) * dt;
       b.x += b.vx * dt; b.y += b.vy * dt; b.life -= dt; b.rot += 18 * dt;
       const a0 = b.age; b.age += dt;
-      if (b.near) b.dmg *= Math.min(1, 0.45 + 5.5 * b.age) / Math.min(1, 0.45 + 5.5 * a0);
+      // a spray shot starts at 45 % and ramps to full damage over its first 0.1 s
+      if (b.near) b.dmg *= Math.min(1, 0.45 + 5.5 * b.age) / (a0 > 0 ? Math.min(1, 0.45 + 5.5 * a0) : 1);
       if (b.bounce > 0 && (b.y < 50 || b.y > KZ.GROUND)) { b.vy = -b.vy; b.bounce--; b.y = clamp(b.y, 50, KZ.GROUND); }
       G._srcB = b;
       KZ.arsenalBullet(b, dt);

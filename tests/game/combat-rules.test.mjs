@@ -244,3 +244,14 @@ test('the starter gun fires bursts of three, the third heavy and piercing', asyn
   near(heavy.dmg, 4.6 * 1.5, 1e-9);
   assert.equal(G.p.shot, 4, '6 + 6 + 18 frames per burst');
 });
+
+test('a spray shot ramps from 45 % at point blank to full damage after 0.1 s', async () => {
+  const { KZ, G } = await combatSandbox();
+  const b = KZ.newShot(100, 60, 10, 0, 10);
+  b.near = true;
+  KZ.updateBullets(1 / 60);
+  near(b.dmg, 10 * (0.45 + 5.5 / 60), 1e-9);
+  for (let i = 0; i < 10; i++) KZ.updateBullets(1 / 60);
+  near(b.dmg, 10, 1e-9);
+  void G;
+});
