@@ -1,0 +1,229 @@
+#include "httpserver.h"
+
+#include <thread>
+#include <vector>
+
+#include "asio.h"
+
+namespace corvexa {
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+using tcp = net::ip::tcp;
+
+namespace {
+
+// A response body made of HttpResponse parts: text from memory, spans of a file read in
+// large chunks (never the whole file at once).
+struct PartsBody {
+  struct value_type {
+    std::shared_ptr<ReadFile> file;
+    std::vector<HttpResponse::Part> parts;
+  };
+
+  static std::uint64_t size(const value_type& v) {
+    std::uint64_t n = 0;
+    for (const auto& p : v.parts) n += p.length;
+    return n;
+  }
+
+  class writer {
+   public:
+    using const_buffers_type = net::const_buffer;
+
+    template <bool isRequest, class Fields>
+    writer(const http::header<isRequest, Fields>&, const value_type& v) : v_(v) {}
+
+    void init(beast::error_code& ec) { ec = {}; }
+
+    boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec) {
+      ec = {};
+      while (index_ < v_.parts.size() && done_ == v_.parts[index_].length) {
+        ++index_;
+        done_ = 0;
+      }
+      if (index_ == v_.parts.size()) return boost::none;
+      const HttpResponse::Part& p = v_.parts[index_];
+      const std::uint64_t left = p.length - done_;
+      net::const_buffer out;
+      if (p.text) {
+        out = net::const_buffer(p.text->data() + p.offset + done_, static_cast<std::size_t>(left));
+      } else {
+        if (buf_.empty()) buf_.resize(kChunk);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+        const std::int64_t n = v_.file ? v_.file->readAt(p.offset + done_, buf_.data(), want) : -1;
+        if (n <= 0) {  // a short file cannot complete the promised length
+          ec = http::error::body_limit;
+          return boost::none;
+        }
+        out = net::const_buffer(buf_.data(), static_cast<std::size_t>(n));
+      }
+      done_ += out.size();
+      const bool more = done_ < p.length || index_ + 1 < v_.parts.size();
+      return std::make_pair(out, more);
+    }
+
+   private:
+    static constexpr std::size_t kChunk = 256 * 1024;
+    const value_type& v_;
+    std::size_t index_ = 0;
+    std::uint64_t done_ = 0;
+    std::vector<char> buf_;
+  };
+};
+
+std::string joined(const http::fields& fields, http::field name) {
+  std::string out;
+  for (auto [it, end] = fields.equal_range(name); it != end; ++it) {
+    if (!out.empty()) out += ", ";
+    out.append(it->value().data(), it->value().size());
+  }
+  return out;
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, const Handler& handler) : stream_(std::move(socket)), handler_(handler) {}
+
+  void run() { read(); }
+
+ private:
+  void read() {
+    parser_.emplace();
+    parser_->body_limit(1 << 20);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+  }
+
+  void onRead(beast::error_code ec) {
+    if (ec) return close();
+    const auto& msg = parser_->get();
+    HttpRequest req;
+    req.method = std::string(msg.method_string());
+    req.target = std::string(msg.target());
+    req.ifMatch = joined(msg, http::field::if_match);
+    req.ifNoneMatch = joined(msg, http::field::if_none_match);
+    req.ifRange = joined(msg, http::field::if_range);
+    req.range = joined(msg, http::field::range);
+
+    HttpResponse r = handler_(req);
+    res_ = {};
+    res_.version(msg.version());
+    res_.result(static_cast<unsigned>(r.status));
+    for (const auto& [k, v] : r.headers) res_.insert(k, v);
+    if (!r.noLengthHeader) res_.content_length(r.contentLength());
+    if (!r.headOnly && r.status != 204 && r.status != 304) {
+      res_.body().file = std::move(r.file);
+      res_.body().parts = std::move(r.body);
+    }
+    res_.keep_alive(msg.keep_alive());
+    const bool close = !res_.keep_alive();
+    http::async_write(stream_, res_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+      if (ec || close) return self->close();
+      self->read();
+    });
+  }
+
+  void close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+  }
+
+  beast::tcp_stream stream_;
+  const Handler& handler_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http::response<PartsBody> res_;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+  net::io_context ioc;
+  tcp::acceptor acceptor{ioc};
+  Handler handler;
+  std::vector<std::thread> threads;
+
+  void accept() {
+    acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == net::error::operation_aborted) return;
+      if (!ec) std::make_shared<Session>(std::move(socket), handler)->run();
+      accept();
+    });
+  }
+};
+
+HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+Result<std::unique_ptr<HttpServer>> HttpServer::listen(int port) {
+  const std::string where = "listen tcp 127.0.0.1:" + std::to_string(port);
+  if (port < 0 || port > 65535) return Error{where + ": invalid port"};
+  auto impl = std::make_unique<Impl>();
+  beast::error_code ec;
+  const tcp::endpoint ep(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
+  impl->acceptor.open(ep.protocol(), ec);
+#ifdef _WIN32
+  // Windows lets SO_REUSEADDR take over a port another process holds; refuse that.
+  if (!ec) impl->acceptor.set_option(net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), ec);
+#else
+  // Lets a restarted launcher take its port back while old connections linger.
+  if (!ec) impl->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+#endif
+  if (!ec) impl->acceptor.bind(ep, ec);
+  if (!ec) impl->acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) return Error{where + ": " + ec.message()};
+  return std::unique_ptr<HttpServer>(new HttpServer(std::move(impl)));
+}
+
+int HttpServer::port() const {
+  beast::error_code ec;
+  auto ep = impl_->acceptor.local_endpoint(ec);
+  return ec ? 0 : ep.port();
+}
+
+void HttpServer::start(Handler handler, unsigned threads) {
+  impl_->handler = std::move(handler);
+  if (threads == 0) threads = std::max(4u, std::thread::hardware_concurrency());
+  net::post(impl_->ioc, [impl = impl_.get()] { impl->accept(); });
+  for (unsigned i = 0; i < threads; ++i) impl_->threads.emplace_back([impl = impl_.get()] { impl->ioc.run(); });
+}
+
+void HttpServer::stop() {
+  if (!impl_) return;
+  impl_->ioc.stop();
+  for (auto& t : impl_->threads)
+    if (t.joinable()) t.join();
+  impl_->threads.clear();
+}
+
+bool ours(int port, std::chrono::milliseconds timeout) {
+  if (port <= 0 || port > 65535) return false;
+  net::io_context ioc;
+  beast::tcp_stream stream(ioc);
+  beast::flat_buffer buffer;
+  http::request<http::empty_body> req{http::verb::get, "/__corvexa", 11};
+  req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+  req.set(http::field::connection, "close");
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(64);
+  bool result = false;
+
+  stream.expires_after(timeout);  // one deadline for the whole exchange
+  const tcp::endpoint ep(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
+  stream.async_connect(ep, [&](beast::error_code ec) {
+    if (ec) return;
+    http::async_write(stream, req, [&](beast::error_code ec, std::size_t) {
+      if (ec) return;
+      http::async_read(stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
+        // A body past 64 bytes cannot be the 15-byte answer.
+        if (!ec) result = parser.get().body() == kIdentityAnswer;
+      });
+    });
+  });
+  ioc.run();
+  return result;
+}
+
+}  // namespace corvexa

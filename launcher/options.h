@@ -1,0 +1,33 @@
+#pragma once
+// The launcher's command line: single-dash options (two dashes accepted), values after
+// the option or an equals sign, booleans bare or "=value".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvexa {
+
+constexpr int kDefaultPort = 47831;
+
+struct Options {
+  bool serveOnly = false;
+  std::int64_t port = kDefaultPort;
+  std::string gameRoot;  // accepted; the game is always the built-in tree
+  std::string dataDir;
+  std::string updateBase;
+  bool noUpdate = false;
+  bool version = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  int exitCode = -1;   // -1: go on; else print `message` and end with this code
+  std::string message;  // usage text (after the error line for code 2)
+};
+
+// All arguments after the program name.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+std::string usageText();
+
+}  // namespace corvexa

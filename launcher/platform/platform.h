@@ -1,0 +1,33 @@
+#pragma once
+// What the launcher needs from the operating system, beside process start (process.h).
+// posix.cpp serves Linux; windows.cpp serves Windows. Texts are UTF-8 on both.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace corvexa {
+
+// The running executable, symbolic links resolved (unresolved when that fails);
+// empty when it cannot be found at all.
+std::string executablePath();
+
+// The fatal-error message: a message box titled "Corvexa : Primara" on Windows, standard
+// error on Linux. Then the process ends with code 1 at once.
+[[noreturn]] void fail(const std::string& message);
+
+// Blocks until an interrupt (Ctrl-C, SIGINT or SIGTERM) arrives.
+void waitForInterrupt();
+
+// Empty when unset.
+std::string getEnv(const char* name);
+void setEnv(const char* name, const std::string& value);
+
+// The user's home folder; empty when it cannot be found.
+std::string homeDir();
+
+// A path from UTF-8 text (the narrow path constructor would use the Windows code page).
+inline std::filesystem::path utf8Path(std::string_view s) {
+  return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+
+}  // namespace corvexa
