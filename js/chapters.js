@@ -76,7 +76,12 @@
       const list = done();
       if (!list.includes(cardCh.n)) { list.push(cardCh.n); KZ.storeSet(KEY, JSON.stringify(list)); }
       const real = fn(KZ.realPlay) ? KZ.realPlay() : !(G.bot && G.bot.active);
-      if (real && !G.jump && KZ.profile && fn(KZ.profile.win)) { try { KZ.profile.win(G.diffKey); } catch (e) { console.warn(e); } }
+      if (real && !G.jump && KZ.profile) {
+        try {
+          if (fn(KZ.profile.bump)) KZ.profile.bump('wins');
+          if (fn(KZ.profile.emit)) KZ.profile.emit('win', G.diffKey);
+        } catch (e) { console.warn(e); }
+      }
       if (Array.isArray(G.eb)) G.eb.length = 0;
       sfx('boom', 0.03, 0.55);
     },

@@ -348,3 +348,18 @@ test('the help window freezes the title under it and a click closes it', async (
   sb.frame();
   assert.equal(G.state, 'shop');
 });
+
+test('the chapter end counts a win in the profile for real play only, not after a world jump', async () => {
+  for (const [url, jump, wins] of [['', null, 1], ['', { w: 0 }, 0], ['?bot=1', null, 0]]) {
+    const sb = await gameSandbox({ url });
+    await sb.until(() => sb.G.state !== 'loading', 50);
+    const { G, KZ } = sb;
+    const seen = [];
+    KZ.profile = { bump: (k) => seen.push(k), emit: (e) => seen.push(e) };
+    G.jump = jump;
+    G.eb.push({ x: 1, y: 1 });
+    KZ.chapters.end();
+    assert.equal(seen.filter((x) => x === 'wins').length, wins, `${url} jump ${!!jump}`);
+    assert.equal(G.eb.length, 0, 'enemy shots cleared');
+  }
+});
