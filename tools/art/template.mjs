@@ -32,7 +32,7 @@ function hslToRgb([h, s, l]) {
 export function shadeOf(c, amount = 0.38) {
   const [h, s, l] = rgbToHsl(hex(c));
   const toward = 250, dh = ((toward - h + 540) % 360) - 180;
-  return toHex(hslToRgb([(h + dh * 0.18 + 360) % 360, Math.min(1, s * 1.05), l * (1 - amount)]));
+  return toHex(hslToRgb([(h + dh * 0.08 + 360) % 360, Math.min(1, s * 1.05), l * (1 - amount)]));
 }
 export function lightOf(c, amount = 0.45) {
   const [h, s, l] = rgbToHsl(hex(c));
@@ -99,18 +99,17 @@ function expandCel(a) {
 // Source text → plain SVG for the renderer.
 export function expand(text, { palette, frags }, name = 'art') {
   uid = 0; // ids restart per picture, so the same source always expands the same way
-  let out = text.replace(/\{\{([a-z0-9-]+)\}\}/g, (m, k) => {
-    if (!(k in palette)) throw new Error(`${name}: no palette colour ${k}`);
-    return palette[k];
-  });
-  out = out.replace(/<lib\s+ids="([^"]*)"\s*\/>/g, (m, ids) => {
+  // Shared pieces first, so palette tokens and cels inside them expand like the rest.
+  let out = text.replace(/<lib\s+ids="([^"]*)"\s*\/>/g, (m, ids) => {
     const parts = ids.split(/\s+/).filter(Boolean).map((id) => {
       if (!frags.has(id)) throw new Error(`${name}: no shared piece ${id} in art/_lib`);
       return frags.get(id);
     });
     return `<defs>${parts.join('')}</defs>`;
   });
-  out = out.replace(/<cel\b([^>]*?)\/>/g, (m, a) => expandCel(attrsOf(a)));
-  // Palette tokens may also appear inside shared pieces.
-  return out.replace(/\{\{([a-z0-9-]+)\}\}/g, (m, k) => palette[k] ?? m);
+  out = out.replace(/\{\{([a-z0-9-]+)\}\}/g, (m, k) => {
+    if (!(k in palette)) throw new Error(`${name}: no palette colour ${k}`);
+    return palette[k];
+  });
+  return out.replace(/<cel\b([^>]*?)\/>/g, (m, a) => expandCel(attrsOf(a)));
 }
