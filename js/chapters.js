@@ -201,8 +201,33 @@
     ink(`${ch.contract} — ${ch.target}`, W / 2, 186, 22, { font: DISPLAY, weight: 800 });
     const name = ch.hunter;
     const n = t < 7.4 ? Math.floor(((t - 3.4) / 3) * name.length) : name.length;
-    ink(name.slice(0, Math.max(0, n)), W / 2, 250, 40, { font: "'Brush Script MT', 'Segoe Script', cursive", color: '#1b2f6a' });
-    ink(ch.written, W / 2, 300, 15);
+    ink(name.slice(0, Math.max(0, n)), W / 2, 246, 40, { font: DISPLAY, weight: 800, color: '#1b2f6a', rot: -0.04 });
+    c.save();
+    c.strokeStyle = 'rgba(42,26,16,0.5)';
+    c.lineWidth = 1.5;
+    c.beginPath();
+    c.moveTo(W / 2 - 170, 272);
+    c.lineTo(W / 2 + 170, 272);
+    c.stroke();
+    c.restore();
+    ink('signature du chasseur', W / 2, 286, 12, { color: '#8a5a2a' });
+    ink(ch.written, W / 2, 320, 15);
+    if (t >= 5.4) {
+      // The Guild's stamp lands once the name is written.
+      const k = Math.min(1, (t - 5.4) * 5);
+      c.save();
+      c.translate(W / 2 + 190, 365);
+      c.rotate(-0.22);
+      c.scale(2 - k, 2 - k);
+      c.globalAlpha = 0.85 * k;
+      c.strokeStyle = '#c0321e';
+      c.lineWidth = 4;
+      c.beginPath();
+      c.arc(0, 0, 40, 0, Math.PI * 2);
+      c.stroke();
+      KZ.text('PAYÉ', 0, 2, { size: 24, align: 'center', base: 'middle', font: DISPLAY, weight: 800, color: '#c0321e', stroke: false });
+      c.restore();
+    }
     if (t >= 7.4) {
       c.save();
       c.globalAlpha = Math.min(1, (t - 7.4) * 2);
