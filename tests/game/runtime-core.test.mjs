@@ -208,3 +208,57 @@ test('maths helpers and number formatting', async () => {
     assert.ok(v >= 1 && v <= 3 && Number.isInteger(v));
   }
 });
+
+test('gamepad: menu keys on rising edges, only P in play, stick dead zone, d-pad, rocket mask', async () => {
+  const sb = await gameSandbox({ modules: BASE });
+  const { KZ } = sb;
+  const I = KZ.input;
+  KZ.G = { state: 'title', coop: false };
+  const pad = { connected: true, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  sb.pads.push(pad);
+  const press = (i, on = true) => { pad.buttons[i] = { pressed: on, value: on ? 1 : 0 }; };
+  const frame = () => { KZ.endFrameInput(); KZ.padMenu(); return Object.keys(I.pressed).sort().join(','); };
+
+  press(0); press(13);
+  assert.equal(frame(), 'arrowdown,enter');
+  assert.equal(frame(), '', 'held buttons press once');
+  press(0, false); press(13, false);
+  pad.axes[1] = -0.7;
+  assert.equal(frame(), 'arrowup', 'the stick past 0.6 is a direction');
+  pad.axes[1] = 0;
+  KZ.G.state = 'play';
+  press(1); press(9);
+  assert.equal(frame(), 'p', 'in play only Start (P)');
+  press(1, false); press(9, false);
+  KZ.G.coop = true;
+  press(9);
+  assert.equal(frame(), '', 'nothing during local co-op play');
+  press(9, false);
+  KZ.G.coop = false;
+  frame();
+
+  pad.axes[0] = 0.1; pad.axes[1] = 0.5;
+  I.usingMouse = true;
+  let s = KZ.p1Pad();
+  assert.deepEqual([s.x, s.y], [0, 0.5], 'dead zone of 0.14 per axis');
+  assert.equal(I.usingMouse, false, 'a deflection above 0.3 takes the ship from the pointer');
+  pad.axes = [0, 0, 0, 0];
+  press(14);
+  frame();
+  s = KZ.p1Pad();
+  assert.deepEqual([s.x, s.y], [-1, 0], 'the d-pad when the stick rests');
+  press(14, false);
+  press(5);
+  frame();
+  assert.equal(KZ.p1Pad().rocket, true);
+  frame();
+  assert.equal(KZ.p1Pad().rocket, false, 'rocket on the rising edge only');
+  press(5, false);
+  KZ.actPadMask = () => [1, 4, 5, 6, 7];
+  press(2);
+  frame();
+  assert.equal(KZ.p1Pad().rocket, false, 'button 2 belongs to an active slot in the mask');
+  KZ.G.coop = true;
+  assert.deepEqual(plainPad(KZ.p1Pad()), { x: 0, y: 0, rocket: false }, 'solo pad silent in co-op');
+});
+const plainPad = (o) => ({ x: o.x, y: o.y, rocket: o.rocket });
