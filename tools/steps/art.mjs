@@ -13,6 +13,7 @@ import path from 'node:path';
 import { loadLib, expand } from '../art/template.mjs';
 import { renderPicture } from '../art/render.mjs';
 import { contactSheet } from '../art/contact.mjs';
+import { GUN_ART_DIRS } from './gun-art.mjs';
 
 const run = promisify(execFile);
 
@@ -26,7 +27,8 @@ async function walk(dir, rel = '') {
   const out = [];
   for (const ent of await readdir(path.join(dir, rel), { withFileTypes: true })) {
     const r = rel ? `${rel}/${ent.name}` : ent.name;
-    if (ent.isDirectory()) { if (ent.name !== '_lib') out.push(...await walk(dir, r)); } else out.push(r);
+    // The gun pictures travel inside the page (tools/steps/gun-art.mjs), not as files.
+    if (ent.isDirectory()) { if (ent.name !== '_lib' && !(!rel && GUN_ART_DIRS.includes(ent.name))) out.push(...await walk(dir, r)); } else out.push(r);
   }
   return out.sort();
 }
