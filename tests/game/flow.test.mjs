@@ -363,3 +363,38 @@ test('the chapter end counts a win in the profile for real play only, not after 
     assert.equal(G.eb.length, 0, 'enemy shots cleared');
   }
 });
+
+test('quality governor: slow and heavy frames lower the resolution, light ones restore it; a 30 Hz cap alone never does', async () => {
+  const sb = await flying();
+  const { KZ } = sb;
+  const prev = KZ.updatePlayer;
+  let work = 0;
+  KZ.updatePlayer = function (...a) { sb.clock.now += work; return prev && prev.apply(this, a); };
+  const run = (sec, ms) => { for (let t = 0; t < sec * 1000; t += ms) sb.frame(ms); };
+  run(6, 33); // capped display, light work
+  assert.equal(KZ.qual, 1);
+  work = 4; // about 12 ms of work per frame at three steps
+  run(5, 40);
+  assert.equal(KZ.qual, 0.8);
+  assert.ok(Math.abs(KZ.pxScale - KZ.scale * KZ.dprEff * 0.8) < 1e-9, 'the canvas was resized');
+  work = 0;
+  run(7, 16);
+  assert.equal(KZ.qual, 1, 'restored after light frames');
+  KZ.qual = 0.8;
+  sb.G.state = 'title';
+  sb.frame();
+  assert.equal(KZ.qual, 1, 'restored at once outside play');
+});
+
+test('screens drawn in the centred 960 frame restore the width and offset, even on an exception', async () => {
+  const sb = await gameSandbox({ size: [2560, 1080] });
+  await sb.until(() => sb.G.state === 'title', 50);
+  const { KZ } = sb;
+  assert.equal(KZ.W, 1260);
+  let seen;
+  KZ.drawCentred(() => { seen = [KZ.W, KZ.ui.ox]; });
+  assert.deepEqual(seen, [960, 150]);
+  assert.throws(() => KZ.drawCentred(() => { throw new Error('x'); }));
+  assert.equal(KZ.W, 1260);
+  assert.equal(KZ.ui.ox, 0);
+});
