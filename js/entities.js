@@ -1184,8 +1184,8 @@
       if (b.dead) continue;
       if (b.spr && img(b.spr)) {
         const w = b.big ? 64 : b.kind === 'missile' ? 40 : 3.4 * b.r;
-        const turn = b.kind === 'missile' || b.spr === 'fx/spit';
-        KZ.sprite(b.spr, b.x, b.y, w, { rot: turn ? Math.atan2(b.vy, b.vx) + Math.PI : b.t * 2 });
+        const turn = b.kind === 'missile' || b.spr === 'fx/spit'; // projectile paintings point right
+        KZ.sprite(b.spr, b.x, b.y, w, { rot: turn ? Math.atan2(b.vy, b.vx) : b.t * 2 });
         continue;
       }
       if (b.kind === 'shard') {
