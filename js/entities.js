@@ -513,8 +513,9 @@
     else if (e.state === 2) {
       const p = G.p;
       if (!p.dead && p.x < e.x && Math.abs(p.y - e.ly) < 12 + 0.6 * p.r) KZ.hurtPlayer(18, 'beam');
-      if (e.t2 > 0.5) { e.state = 3; e.t2 = 0; }
-    } else { e.y += (s.y - e.y) * Math.min(1, 0.8 * dt); if (e.t2 > 1.4) { e.state = 0; e.t2 = 0.2; } }
+      // back to following: 1.4 s until the next lock
+      if (e.t2 > 0.5) { e.state = 0; e.t2 = 0.2; }
+    }
   };
   AI.egg = (e, dt) => {
     e.x -= 25 * dt; e.y = e.by + Math.sin(e.t * 40) * 1.2;

@@ -413,7 +413,7 @@
         for (const e of G.enemies) {
           const rr = (e.rad || 20) + r + 30;
           if (KZ.dist2(x, y, e.x, e.y) < rr * rr) s += 700;
-          if (e.state >= 1 && e.d && e.d.ai === 'laser' && Math.abs((e.ly !== undefined ? e.ly : e.y) - y) < 34 && e.x > x) s += 1200;
+          if (e.state >= 1 && e.d && e.d.ai === 'drone' && Math.abs((e.ly !== undefined ? e.ly : e.y) - y) < 34 && e.x > x) s += 1200;
           if (e.state >= 1 && e.d && e.d.ai === 'dart' && e.aim !== undefined) {
             const ax = Math.cos(e.aim), ay = Math.sin(e.aim);
             const d = Math.abs((x - e.x) * ay - (y - e.y) * ax);
