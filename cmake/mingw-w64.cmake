@@ -14,8 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives only: the import libraries (.dll.a) would make the exe need libgcrypt-20.dll.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# The static-archive choice (CMAKE_FIND_LIBRARY_SUFFIXES) is made after project() in
+# CMakeLists.txt: the Windows platform files reset it after this file is read.
 
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
@@ -24,3 +24,5 @@ endif()
 
 # One self-contained file: no libstdc++, libgcc or winpthread DLLs beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The shipped program carries no symbol tables (about a third of its size).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
