@@ -1,0 +1,107 @@
+#!/usr/bin/env node
+// Download benchmark: a release of FILES files (SIZE_MB in all) from a local update server,
+// fetched by the launcher (4 at a time, hashed, verified, renamed into the store) against
+// curl fetching the same files one after another in the same run. Prints wall times, peak
+// memory and the ratios; the launcher's peak is measured for half the release too, to show
+// it stays flat in the release size.
+//   node bench/update.mjs [--files 200] [--mb 50]
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import { startUpdateServer } from '../tests/lib/update-server.mjs';
+import { publish, startLauncher, tempDir, sleep, LAUNCHER } from '../tests/lib/update-env.mjs';
+
+const { values } = parseArgs({ options: { files: { type: 'string', default: '200' }, mb: { type: 'string', default: '50' } } });
+const FILES = Number(values.files);
+const BYTES = Number(values.mb) * 1024 * 1024;
+
+async function peakKiB(pid) {
+  const status = await readFile(`/proc/${pid}/status`, 'utf8');
+  return Number(/VmHWM:\s+(\d+)/.exec(status)[1]);
+}
+
+async function makeRelease(work, files, bytes) {
+  const game = path.join(work, `game-${files}`);
+  await mkdir(path.join(game, 'assets', 'bench'), { recursive: true });
+  await writeFile(path.join(game, 'index.html'), '<!doctype html><html><body>bench</body></html>');
+  const each = Math.floor(bytes / files);
+  const paths = [];
+  for (let i = 0; i < files; i++) {
+    const p = `assets/bench/f${String(i).padStart(4, '0')}.bin`;
+    await writeFile(path.join(game, ...p.split('/')), randomBytes(each));
+    paths.push(p);
+  }
+  const out = path.join(work, `release-${files}`);
+  await publish(out, game, { version: 2, name: 'bench' });
+  return { out, paths };
+}
+
+async function launcherRun(work, srv, label) {
+  const dataDir = path.join(work, `data-${label}`);
+  const l = await startLauncher({ dataDir, updateBase: srv.base });
+  const idle = await peakKiB(l.proc.pid);
+  const t0 = process.hrtime.bigint();
+  await l.check();
+  const s = await l.waitState((x) => x.state !== 'checking' && x.state !== 'downloading' && x.checked > 0, 600000);
+  const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+  if (!s.contentReady) throw new Error(`launcher download failed: ${JSON.stringify(s)}`);
+  const peak = await peakKiB(l.proc.pid);
+  await l.kill();
+  await rm(dataDir, { recursive: true, force: true });
+  return { ms, idle, peak };
+}
+
+// One curl process, the files one after another on one connection.
+async function curlRun(work, srv, paths) {
+  const dir = path.join(work, 'curl-out');
+  await mkdir(dir, { recursive: true });
+  const args = ['-f', '-s', '-S', '-A', 'CorvexaPrimara/1'];
+  for (const [i, p] of paths.entries()) args.push(`${srv.base}/play/${p}`, '-o', path.join(dir, `f${i}`));
+  const t0 = process.hrtime.bigint();
+  const out = await new Promise((resolve, reject) => {
+    const c = spawn('/usr/bin/time', ['-f', '%M', 'curl', ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let err = '';
+    c.stderr.on('data', (d) => { err += d; });
+    c.on('exit', (code) => (code === 0 ? resolve(err) : reject(new Error(`curl failed: ${err}`))));
+  });
+  const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+  await rm(dir, { recursive: true, force: true });
+  return { ms, peak: Number(out.trim().split('\n').at(-1)) };
+}
+
+const work = await tempDir('corvexa-bench-');
+try {
+  console.log(`launcher: ${LAUNCHER}`);
+  const full = await makeRelease(work, FILES, BYTES);
+  const half = await makeRelease(work, Math.max(1, FILES / 2), BYTES / 2);
+  const srvFull = await startUpdateServer(full.out);
+  const srvHalf = await startUpdateServer(half.out);
+  await sleep(100);
+
+  await curlRun(work, srvFull, full.paths); // warm the page cache for both
+  const rounds = 3;
+  const L = [], C = [];
+  for (let i = 0; i < rounds; i++) {
+    L.push(await launcherRun(work, srvFull, `full${i}`));
+    C.push(await curlRun(work, srvFull, full.paths));
+  }
+  const H = await launcherRun(work, srvHalf, 'half');
+  await srvFull.close();
+  await srvHalf.close();
+
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const lMs = median(L.map((r) => r.ms)), cMs = median(C.map((r) => r.ms));
+  const lPeak = Math.max(...L.map((r) => r.peak)), lIdle = Math.max(...L.map((r) => r.idle));
+  const cPeak = Math.max(...C.map((r) => r.peak));
+  const mb = BYTES / 1048576;
+  console.log(`release: ${FILES} files, ${mb} MB; median of ${rounds} rounds`);
+  console.log(`launcher: ${lMs.toFixed(0)} ms (${(mb / (lMs / 1000)).toFixed(0)} MB/s), peak RSS ${(lPeak / 1024).toFixed(1)} MiB (idle before the check ${(lIdle / 1024).toFixed(1)} MiB)`);
+  console.log(`curl:     ${cMs.toFixed(0)} ms (${(mb / (cMs / 1000)).toFixed(0)} MB/s), peak RSS ${(cPeak / 1024).toFixed(1)} MiB`);
+  console.log(`time ratio launcher/curl: ${(lMs / cMs).toFixed(2)}x (goal <= 1.0x)`);
+  console.log(`memory ratio launcher/curl: ${(lPeak / cPeak).toFixed(2)}x`);
+  console.log(`launcher peak growth over idle: ${((lPeak - lIdle) / 1024).toFixed(1)} MiB for ${mb} MB, ${((H.peak - H.idle) / 1024).toFixed(1)} MiB for ${mb / 2} MB (flat when the two are alike)`);
+} finally {
+  await rm(work, { recursive: true, force: true });
+}
