@@ -270,7 +270,7 @@
     const sx = g.shake > 0 ? Math.sin(t * 70) * 3 * (g.shake / 0.25) : 0;
     const segs = clamp(Math.round((p.maxHp || 100) / 50), 4, 12);
     TH.bar(x + sx, by, w, bh, f, g.shown > f + 0.002 ? g.shown : null, { col: hullCol(f), segs, flash: Math.max(g.hit, g.heal) * 0.7 });
-    TH.txt(Math.ceil(Math.max(0, p.hp || 0)), x + sx + w - 8, y + h / 2 + 1, { size: 20, align: 'right', base: 'middle', plain: true, lw: 4 });
+    TH.txt(Math.ceil(Math.max(0, p.hp || 0)), x + sx + w - 8, y + h / 2 + 1, { size: 20, align: 'right', base: 'middle', plain: true, lw: 4, bake: true });
   }
   function plateRing(cx, cy, R, p) {
     if (!G.load || !G.load.shield) return;
@@ -365,14 +365,14 @@
       const neg = m < 0, b = TH.fx() ? hud.bump : 0;
       const col = neg ? TH.red : b > 0.12 ? TH.am2 : TH.cream;
       if (b > 0.05) { const gi = TH.glow(TH.am, 40); const c = ctx(); c.save(); c.globalAlpha *= Math.min(1, b * 1.4); c.globalCompositeOperation = 'lighter'; c.drawImage(gi, x + w - 70, y + h / 2 - 40, 80, 80); c.restore(); }
-      TH.currency(x, y, w, h, Math.round(hud.money), { col, scale: 1 + 0.14 * b });
+      TH.currency(x, y, w, h, Math.round(hud.money), { col, scale: 1 + 0.14 * b, bake: hud.money === m });
       if (b > 0.25 && TH.fx()) {
         const c = ctx(); c.save(); c.fillStyle = '#fff';
         for (let i = 0; i < 3; i++) { const ph = t * 7 + i * 2.1, sx = x + w - 30 - i * 34 + Math.sin(ph) * 6, sy = y + 8 + Math.cos(ph * 1.3) * 6; c.globalAlpha = b * (0.5 + 0.5 * Math.sin(ph)); c.fillRect(sx - 1, sy - 4, 2, 8); c.fillRect(sx - 4, sy - 1, 8, 2); }
         c.restore();
       }
       const ga = t - hud.gainT;
-      if (hud.gain > 0 && ga < 1.3) TH.txt('+' + fmt(hud.gain) + ' $', x + w + 12, y + h / 2 - ga * 12, { size: 22, base: 'middle', color: TH.am2, alpha: clamp((1.3 - ga) / 0.3, 0, 1) });
+      if (hud.gain > 0 && ga < 1.3) TH.txt('+' + fmt(hud.gain) + ' $', x + w + 12, y + h / 2 - ga * 12, { size: 22, base: 'middle', color: TH.am2, alpha: clamp((1.3 - ga) / 0.3, 0, 1), bake: true });
       if (neg) TH.txt('Dette', x + w / 2 + 20, y + h + 18, { size: 18, align: 'center', color: TH.red2, plain: true });
       else if (KZ.baron && typeof KZ.baron.dealLine === 'function') {
         let line = null; try { line = KZ.baron.dealLine(); } catch (e) { /* optional */ }
@@ -391,7 +391,7 @@
     withAlpha(a, () => {
       TH.hudPlate(x, y, w, h, { side: 'right' });
       UI.planetIcon(x + 26, y + 22, 12, planet);
-      TH.txt(name, x + 46, y + 23, { size: 20, base: 'middle', plain: true });
+      TH.txt(name, x + 46, y + 23, { size: 20, base: 'middle', plain: true, bake: true });
       const cur = G.round || 0, px0 = x + 46 + TH.tw(name, 20) + 22, hasLt = planet.mini && n >= 3;
       const c = ctx();
       list.forEach((r, i) => {
@@ -437,7 +437,7 @@
       if (f < g.last - 1e-4) { g.shown = Math.max(g.shown, g.last); g.hold = 0.5; }
       g.last = f;
       if (g.hold > 0) g.hold -= dt; else g.shown = Math.max(f, g.shown - 0.35 * dt);
-      TH.txt(TH.fit(name, bw, 20), x, y - 9, { size: 20, plain: true });
+      TH.txt(TH.fit(name, bw, 20), x, y - 16, { size: 20, base: 'middle', plain: true, bake: true });
       TH.bar(x, y - 2, bw, 20, f, g.shown > f ? g.shown : null, { col: b.shield ? TH.c1 : TH.red });
       const marks = def.marks || [];
       for (const m of marks) {
@@ -475,7 +475,7 @@
     c.save(); c.globalAlpha *= hud.comboA;
     if (n >= 10 && TH.fx()) { const gi = TH.glow(col, 60); c.save(); c.globalAlpha *= 0.35; c.globalCompositeOperation = 'lighter'; c.drawImage(gi, cx - 60, y - 60 - size * 0.3, 120, 120); c.restore(); }
     c.translate(cx, y); c.scale(s, s);
-    TH.txt('COMBO ×' + n, 0, 0, { size, align: 'center', base: 'middle', color: col });
+    TH.txt('COMBO ×' + n, 0, 0, { size, align: 'center', base: 'middle', color: col, bake: true });
     c.restore();
     withAlpha(hud.comboA, () => TH.bar(cx - 50, y + size * 0.55 + 4, 100, 8, clamp((G.comboT || 0) / 3.2, 0, 1), null, { col }));
   }
@@ -567,9 +567,9 @@
       const ts = fx ? 1 + 0.35 * (1 - clamp(TH.motion.step(b.t, [300, 22]), 0, 1.2)) : 1;
       c.save(); c.globalAlpha *= clamp((k - 0.3) / 0.7, 0, 1);
       c.translate(W / 2, y + 38); c.scale(ts, ts);
-      TH.txt(TH.fit(b.s, w - 40, 42), 0, 0, { size: 42, align: 'center', base: 'middle', color: b.col });
+      TH.txt(TH.fit(b.s, w - 40, 42), 0, 0, { size: 42, align: 'center', base: 'middle', color: b.col, bake: true });
       c.restore();
-      if (b.sub) TH.txt(TH.fit(b.sub, w - 40, 22), W / 2, y + 76, { size: 22, align: 'center', base: 'middle', color: TH.dim, alpha: clamp((k - 0.3) / 0.7, 0, 1) });
+      if (b.sub) TH.txt(TH.fit(b.sub, w - 40, 22), W / 2, y + 76, { size: 22, align: 'center', base: 'middle', color: TH.dim, alpha: clamp((k - 0.3) / 0.7, 0, 1), bake: true });
     }
     const bc = UI.bossCard;
     if (bc) {

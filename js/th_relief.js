@@ -298,7 +298,7 @@
     const fh = o.solid === false ? h : h - TH.surfParams(h, { kind: 'chip' }).lip;
     if (iconW) drawIcon(o.icon, x0 + padX + iconW / 2 - 2, y + fh / 2, iconW);
     const tcol = o.tcol || (o.solid === false ? col : TH.on(HEX(col) ? col : RC.alt));
-    TH.txt(s, x0 + padX + iconW, y + fh / 2 + 1, { size, base: 'middle', color: tcol, stroke: tcol === TH.paperInk ? false : undefined, plain: true });
+    TH.txt(s, x0 + padX + iconW, y + fh / 2 + 1, { size, base: 'middle', color: tcol, stroke: tcol === TH.paperInk ? false : undefined, plain: true, bake: true });
     return w;
   };
   const HEX = (c) => typeof c === 'string' && /^#[0-9a-fA-F]{6}$/.test(c);
@@ -365,18 +365,23 @@
     return g;
   };
   let vig = null, vigCol = null;
-  // The red edge vignette of a hurt hull: baked once at 320 × 180, stretched over the screen.
+  // The red edge vignette of a hurt hull: baked once at 320 × 180, stretched over the
+  // screen. Its middle half is clear, so only the four bands around it are blended.
   TH.vignette = function (a, col = TH.red) {
     if (!(a > 0.003)) return;
     if (!vig || vigCol !== col) {
       vig = TH.newCanvas(320, 180); vigCol = col;
-      const c = vig.getContext('2d'), g = c.createRadialGradient(160, 90, 40, 160, 90, 190);
-      g.addColorStop(0, TH.rgba(col, 0)); g.addColorStop(0.55, TH.rgba(col, 0.12)); g.addColorStop(1, TH.rgba(col, 0.9));
-      c.fillStyle = g; c.fillRect(0, 0, 320, 180);
+      const c = vig.getContext('2d');
+      c.save(); c.translate(160, 90); c.scale(1, 180 / 320);
+      const g = c.createRadialGradient(0, 0, 0, 0, 0, 226);
+      g.addColorStop(0, TH.rgba(col, 0)); g.addColorStop(0.5, TH.rgba(col, 0)); g.addColorStop(0.72, TH.rgba(col, 0.3)); g.addColorStop(1, TH.rgba(col, 0.95));
+      c.fillStyle = g; c.fillRect(-160, -160, 320, 320);
+      c.restore();
     }
-    const c = ctx();
+    const c = ctx(), W = KZ.W || 960, sx = W / 320, sy = 540 / 180;
     c.save(); c.globalAlpha *= clamp(a, 0, 1);
-    c.drawImage(vig, 0, 0, KZ.W || 960, 540);
+    const band = (x, y, w, h) => c.drawImage(vig, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+    band(0, 0, 320, 45); band(0, 135, 320, 45); band(0, 45, 80, 90); band(240, 45, 80, 90);
     c.restore();
   };
   TH.sticker = function (id, x, y, size, o = {}) {
@@ -426,7 +431,7 @@
     const str = typeof value === 'number' ? (KZ.fmt ? KZ.fmt(value) : String(Math.floor(value))) : String(value);
     const c = ctx(), sc = o.scale || 1, tx = x + w - 14 - plusW, ty = y + h / 2 + 2;
     if (sc !== 1) { c.save(); c.translate(tx, ty); c.scale(sc, sc); c.translate(-tx, -ty); }
-    TH.txt(str, tx, ty, { size, align: 'right', base: 'middle', color: o.col || TH.cream });
+    TH.txt(str, tx, ty, { size, align: 'right', base: 'middle', color: o.col || TH.cream, bake: o.bake });
     if (sc !== 1) c.restore();
     TH.sticker('coin', x + h * 0.42, y + h / 2, h * 1.08, { draw: (cc, cx, cy, s, col) => TH.coin(cc, cx, cy, s, col) });
     if (o.plus) return TH.btn('+', x + w - plusW - 2, y + 3, plusW, h - 6, { kind: 'primary', size: 24, id: 'cur+' });
@@ -665,8 +670,8 @@
     for (const [k, word] of list) {
       const kw = TH.tw(k, size) + 20;
       TH.surface(cx, y - 15, kw, 32, { kind: 'chip', col: RC.alt });
-      TH.txt(k, cx + kw / 2, y - 15 + 14, { size, align: 'center', base: 'middle', plain: true });
-      TH.txt(word, cx + kw + 8, y + 0, { size, base: 'middle', color: o.col || TH.dim, plain: true });
+      TH.txt(k, cx + kw / 2, y - 15 + 14, { size, align: 'center', base: 'middle', plain: true, bake: true });
+      TH.txt(word, cx + kw + 8, y + 0, { size, base: 'middle', color: o.col || TH.dim, plain: true, bake: true });
       cx += kw + 8 + TH.tw(word, size) + 18;
     }
     return total;

@@ -514,18 +514,11 @@
 
   // Kit text: relief draws the display face with a thick dark outline and a hard drop
   // shadow; glass a lighter outline. o: size, color, align, base, font, weight, plain
-  // (no shadow), stroke, lw, alpha.
-  TH.txt = function (s, x, y, o = {}) {
-    const c = KZ.ctx, size = o.size || 20, relief = TH.isRelief();
-    c.save();
-    if (o.alpha !== undefined) c.globalAlpha *= o.alpha;
+  // (no shadow), stroke, lw, alpha, bake (a middle-baseline text that stays the same over
+  // frames is baked once per string and blitted).
+  function drawTxt(c, s, x, y, o, size, stroke, lw, relief) {
     c.font = TH.font(size, o.weight || 800, o.font || TH.fTitle);
-    c.textAlign = o.align || 'left';
-    c.textBaseline = o.base || 'alphabetic';
     c.lineJoin = 'round';
-    const stroke = o.stroke === undefined ? (relief ? TH.relief.col.ol : TH.ink) : o.stroke;
-    const lw = o.lw !== undefined ? o.lw : relief ? Math.max(3, size * 0.2) : Math.max(2, size * 0.12);
-    s = String(s);
     if (!o.plain && relief && stroke) {
       c.fillStyle = TH.rgba(TH.relief.col.ink, 0.55);
       c.strokeStyle = c.fillStyle;
@@ -537,6 +530,27 @@
     if (stroke) { c.strokeStyle = stroke; c.lineWidth = lw; c.strokeText(s, x, y); }
     c.fillStyle = o.color || TH.cream;
     c.fillText(s, x, y);
+  }
+  TH.txt = function (s, x, y, o = {}) {
+    const c = KZ.ctx, size = o.size || 20, relief = TH.isRelief();
+    const stroke = o.stroke === undefined ? (relief ? TH.relief.col.ol : TH.ink) : o.stroke;
+    const lw = o.lw !== undefined ? o.lw : relief ? Math.max(3, size * 0.2) : Math.max(2, size * 0.12);
+    s = String(s);
+    c.save();
+    if (o.alpha !== undefined) c.globalAlpha *= o.alpha;
+    if (o.bake && o.base === 'middle') {
+      const w = TH.tw(s, size, o.weight || 800, o.font || TH.fTitle), h = Math.ceil(size * 1.5), pad = Math.ceil(lw + size * 0.12 + 2);
+      const x0 = o.align === 'center' ? x - w / 2 : o.align === 'right' ? x - w : x;
+      const key = 'tx|' + s + '|' + size + '|' + (o.color || '') + '|' + stroke + '|' + lw + '|' + (o.plain ? 1 : 0) + '|' + (o.font || '') + (o.weight || '') + '|' + TH.styleName;
+      TH.baked(key, x0, y - h / 2, w, h, (g) => {
+        g.textAlign = 'left'; g.textBaseline = 'middle';
+        drawTxt(g, s, 0, h / 2, o, size, stroke, lw, relief);
+      }, pad);
+    } else {
+      c.textAlign = o.align || 'left';
+      c.textBaseline = o.base || 'alphabetic';
+      drawTxt(c, s, x, y, o, size, stroke, lw, relief);
+    }
     c.restore();
   };
 

@@ -14,7 +14,11 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 let built = false;
 export function buildGame() {
   if (built) return path.join(OUT, 'game');
-  execFileSync(process.execPath, [path.join(ROOT, 'tools', 'build-game.mjs'), '--out', OUT], { stdio: 'pipe' });
+  try {
+    execFileSync(process.execPath, [path.join(ROOT, 'tools', 'build-game.mjs'), '--out', OUT], { stdio: 'pipe' });
+  } catch (e) {
+    throw new Error(`the game tree does not build: ${String(e.stderr || e.message).trim()}`);
+  }
   built = true;
   return path.join(OUT, 'game');
 }
