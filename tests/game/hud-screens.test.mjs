@@ -9,6 +9,8 @@ async function flying(url = '') {
   const sb = await gameSandbox({ url: `?start=0,1&god=1${url}` });
   await sb.until(() => sb.G.state === 'play', 50);
   sb.KZ.ui.hudState.remindT = 0;
+  // Uncached, every label is drawn on the page's canvas, where the tests read it.
+  sb.KZ.TH.cache.on = false;
   sb.frame();
   return sb;
 }
