@@ -1,0 +1,103 @@
+#!/usr/bin/env node
+// Self-replacement of the Windows launcher under wine (run by scripts/wine-tests.sh):
+// a copy of the test-key exe runs from a temporary folder, fetches the "windows-amd64"
+// entry of a release over WinHTTP from the test update server and swaps itself; the next
+// start clears CorvexaPrimara.exe.old. A tampered exe leaves the program untouched.
+//   node tests/wine/selfupdate.mjs build/windows/corvexa-primara-testkey.exe
+import { spawn } from 'node:child_process';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { copyFile, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { startUpdateServer } from '../lib/update-server.mjs';
+import { freePort, publish, sleep, tempDir } from '../lib/update-env.mjs';
+
+const source = path.resolve(process.argv[2] ?? 'build/windows/corvexa-primara-testkey.exe');
+const winPath = (p) => `Z:${p.replaceAll('/', '\\')}`;
+
+async function startWine(exe, args) {
+  const port = await freePort();
+  const proc = spawn('wine', [exe, '-serve-only', '-port', String(port), ...args], { stdio: 'ignore' });
+  const base = `http://127.0.0.1:${port}`;
+  const end = Date.now() + 60000;
+  for (;;) {
+    if (proc.exitCode !== null) throw new Error(`wine exited with ${proc.exitCode}`);
+    try { if ((await fetch(`${base}/__corvexa`)).ok) break; } catch {}
+    if (Date.now() > end) { proc.kill('SIGKILL'); throw new Error('the exe did not serve under wine'); }
+    await sleep(100);
+  }
+  const exited = new Promise((resolve) => proc.once('exit', resolve));
+  return {
+    base,
+    async state() { return (await fetch(`${base}/__update`)).json(); },
+    async stop() { proc.kill('SIGKILL'); await exited; await sleep(300); },
+  };
+}
+
+async function scenario(name, rules, expect) {
+  const work = await tempDir('corvexa-wine-');
+  try {
+    const exe = path.join(work, 'bin', 'CorvexaPrimara.exe');
+    await mkdir(path.dirname(exe));
+    await copyFile(source, exe);
+    const oldBytes = await readFile(exe);
+    const newExe = path.join(work, 'new', 'CorvexaPrimara.exe');
+    await mkdir(path.dirname(newExe));
+    const newBytes = Buffer.concat([oldBytes, Buffer.from('\r\nlauncher 2\r\n')]);
+    await writeFile(newExe, newBytes);
+    await mkdir(path.join(work, 'game'));
+    await writeFile(path.join(work, 'game', 'index.html'), '<!doctype html><html><body>1</body></html>');
+    await publish(path.join(work, 'rel'), path.join(work, 'game'), { version: 1, launcher: { version: 2, files: { 'windows-amd64': newExe, 'linux-amd64': newExe } } });
+    const srv = await startUpdateServer(path.join(work, 'rel'));
+    for (const [p, r] of Object.entries(rules)) srv.misbehave(p, r);
+    const data = winPath(path.join(work, 'data'));
+    try {
+      const l = await startWine(exe, ['-data-dir', data, '-update-base', srv.base]);
+      await fetch(`${l.base}/__check`);
+      let s;
+      const end = Date.now() + 60000;
+      do { await sleep(100); s = await l.state(); } while (!['uptodate', 'error'].includes(s.state) && Date.now() < end);
+      await expect({ s, exe, oldBytes, newBytes, srv });
+      await l.stop();
+      if (s.state === 'uptodate') {
+        const next = await startWine(exe, ['-data-dir', data, '-no-update']);
+        for (const suffix of ['.old', '.new', '.new.part']) assert.ok(!existsSync(exe + suffix), `${suffix} removed by the next start`);
+        await next.stop();
+      }
+      console.log(`ok   ${name}`);
+    } finally {
+      await srv.close();
+    }
+  } finally {
+    await rm(work, { recursive: true, force: true });
+  }
+}
+
+let failed = 0;
+for (const [name, rules, expect] of [
+  ['wine: a newer launcher replaces CorvexaPrimara.exe, the next start removes .old', {}, async ({ s, exe, oldBytes, newBytes, srv }) => {
+    assert.equal(s.state, 'uptodate', s.error);
+    assert.equal(s.launcherReady, true);
+    assert.equal(s.launcherVersion, 2);
+    assert.equal(srv.count('/downloads/windows-amd64/CorvexaPrimara.exe'), 1, 'the windows-amd64 entry');
+    assert.equal(srv.count('/downloads/linux-amd64/CorvexaPrimara.exe'), 0);
+    assert.deepEqual(srv.userAgents('/updates/manifest.json'), ['CorvexaPrimara/1']);
+    assert.deepEqual(await readFile(exe), newBytes);
+    assert.deepEqual(await readFile(`${exe}.old`), oldBytes);
+    assert.ok(!existsSync(`${exe}.new`) && !existsSync(`${exe}.new.part`));
+  }],
+  ['wine: a tampered launcher leaves CorvexaPrimara.exe untouched', { '/downloads/windows-amd64/CorvexaPrimara.exe': { kind: 'wrongHash' } }, async ({ s, exe, oldBytes }) => {
+    assert.equal(s.state, 'error');
+    assert.equal(s.error, 'launcher: size or sha256 does not match the signed manifest');
+    assert.deepEqual(await readFile(exe), oldBytes);
+    for (const suffix of ['.old', '.new', '.new.part']) assert.ok(!existsSync(exe + suffix), `no ${suffix}`);
+  }],
+]) {
+  try {
+    await scenario(name, rules, expect);
+  } catch (e) {
+    failed = 1;
+    console.log(`FAIL ${name}\n  ${e.message}`);
+  }
+}
+process.exit(failed);
