@@ -324,9 +324,9 @@
       const g = hullGhost('p1', p.hp || 0, p.maxHp || 1, dt);
       portrait(x + 10, y + 9, 56, p, g, t);
       plateRing(x + 38, y + 37, 33, p);
-      hullBar(x + 74, y + 14, 184 + 32, 24, p, g, t);
+      hullBar(x + 82, y + 14, 184, 24, p, g, t);
       let ky = y + 62;
-      gaugeSlots.set(p, { x: x + 74, y: y + 54, w: 76, a, label: true });
+      gaugeSlots.set(p, { x: x + 82, y: y + 54, w: 76, a, label: true });
       if (extra) {
         let kx = x + 82;
         if (p.hsMax > 0) kx += kites(kx, ky + 14, p) + 6;
@@ -467,7 +467,7 @@
     const covered = (bx) => bx && y - 24 < bx.y1 && y + 34 > bx.y0; // the text and its timer bar
     if (covered(box) || covered(ann)) hud.comboA = 0;
     else hud.comboA = Math.min(1, hud.comboA + 16 * dt);
-    if (n < 3 || hud.comboA <= 0) return;
+    if (n < 3 || hud.comboA <= 0 || G.state !== 'play') return;
     const size = Math.round(22 + Math.min(8, n / 5));
     const col = n >= 25 ? TH.c3 : n >= 10 ? TH.am2 : TH.c2;
     const s = 1 + 0.2 * (TH.fx() ? hud.comboPop : 0), cx = W / 2 + 14;
@@ -792,7 +792,8 @@
     let ry = y + 132;
     const wp = (KZ.WEAPONS || []).find((u) => u.id === L.weapon);
     const arms = (L.w2 ? 1 : 0) + (L.w3 ? 1 : 0);
-    const dps = wp ? Math.round((wp.dmg || 0) * ((wp.st && wp.st.n) || 1) * (wp.rate || 0)) : 0;
+    const st = wp && ((KZ.WSTATS && KZ.WSTATS[wp.id]) || wp.st);
+    const dps = wp ? Math.round((wp.dmg || 0) * ((st && st.n) || 1) * (wp.rate || 0)) : 0;
     infoRow(x + 20, ry, w - 40, wp ? wp.name : 'Canon', 'DPS ' + dps, arms ? '+' + arms + ' BRAS' : null);
     ry += 54;
     const rk = L.rocket && L.rocket !== 'none' ? (KZ.ROCKETS || []).find((u) => u.id === L.rocket) : null;

@@ -374,7 +374,7 @@
       const c = vig.getContext('2d');
       c.save(); c.translate(160, 90); c.scale(1, 180 / 320);
       const g = c.createRadialGradient(0, 0, 0, 0, 0, 226);
-      g.addColorStop(0, TH.rgba(col, 0)); g.addColorStop(0.5, TH.rgba(col, 0)); g.addColorStop(0.72, TH.rgba(col, 0.3)); g.addColorStop(1, TH.rgba(col, 0.95));
+      g.addColorStop(0, TH.rgba(col, 0)); g.addColorStop(0.5, TH.rgba(col, 0)); g.addColorStop(0.7, TH.rgba(col, 0.5)); g.addColorStop(0.86, TH.rgba(col, 0.85)); g.addColorStop(1, TH.rgba(col, 1));
       c.fillStyle = g; c.fillRect(-160, -160, 320, 320);
       c.restore();
     }
@@ -645,7 +645,7 @@
     const size = o.size || 20, vs = o.vsize || 24, col = o.col || TH.paperTxt;
     TH.txt(label, x, y, { size, color: o.lcol || col, base: 'middle', stroke: TH.isRelief() && !o.dark ? false : undefined, plain: true });
     const vw = TH.tw(String(val), vs), lw = TH.tw(label, size);
-    if (w - lw - vw > 30) TH.dots(x + lw + 10, y + size * 0.25, w - lw - vw - 20, o.dark ? TH.rgba(TH.cream, 0.3) : undefined);
+    if (w - lw - vw > 30) TH.dots(x + lw + 10, y + size * 0.25, w - lw - vw - 20, o.dark || !TH.isRelief() ? 'rgba(238,243,248,0.28)' : undefined);
     TH.txt(val, x + w, y, { size: vs, align: 'right', base: 'middle', color: o.vcol || col, stroke: TH.isRelief() && !o.dark ? false : undefined, plain: true });
   };
   TH.kpi = function (x, y, w, h, label, val, o = {}) {
