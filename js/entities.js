@@ -1261,11 +1261,11 @@
       KZ.sprite(p.sprite, p.x, p.y, p.w, { rot });
       if (tint) KZ.sprite(p.sprite, p.x, p.y, p.w, { rot, flash: 0.3, flashColor: tint });
       if (since < 0.22) KZ.sprite(p.sprite, p.x, p.y, p.w, { rot, flash: 1 });
-      else if (p.inv > 0) KZ.sprite(p.sprite, p.x, p.y, p.w, { rot, flash: 0.25 + 0.2 * Math.sin(G.clock * 20), flashColor: '#ff5a4a' });
+      else if (p.inv > 0 && since < 2.5) KZ.sprite(p.sprite, p.x, p.y, p.w, { rot, flash: 0.18 + 0.14 * Math.sin(G.clock * 20), flashColor: '#ff5a4a' });
     } else {
       c.save(); c.translate(p.x, p.y); c.rotate(rot);
       drawHullVector(c, p.w, h, tint);
-      if (since < 0.22 || (p.inv > 0 && Math.sin(G.clock * 20) > 0)) { c.globalAlpha = since < 0.22 ? 0.8 : 0.3; drawHullVector(c, p.w, h, since < 0.22 ? '#ffffff' : '#ff5a4a'); }
+      if (since < 0.22 || (p.inv > 0 && since < 2.5 && Math.sin(G.clock * 20) > 0)) { c.globalAlpha = since < 0.22 ? 0.8 : 0.3; drawHullVector(c, p.w, h, since < 0.22 ? '#ffffff' : '#ff5a4a'); }
       c.restore();
     }
     // the gun arm under the hull, then the muzzle flash

@@ -10,7 +10,7 @@
 
   // Per world: silhouette style and scroll speed of each plane, the weather, sky extras.
   KZ.SCENERY = {
-    kessa: { planes: [['spires', 10], ['hills', 26], ['rocks', 70]], weather: 'air', night: true, moon: true, stars: 90 },
+    kessa: { planes: [['mesas', 10], ['village', 26], ['rocks', 70]], weather: 'air', night: true, moon: true, stars: 110, clouds: true },
     ferraille: { planes: [['scrap', 10], ['scrap', 28], ['girders', 72]], weather: 'ash', stars: 0 },
     toxa: { planes: [['mushrooms', 10], ['hills', 26], ['reeds', 70]], weather: 'spores', stars: 0 },
     glacis: { planes: [['ice', 10], ['ice', 26], ['floes', 70]], weather: 'snow', stars: 30 },
@@ -22,7 +22,10 @@
   KZ.ARENAS = KZ.ARENAS || {};
 
   // ---------------------------------------------------------------- colour helpers
-  const hex = (c) => { const n = parseInt(c.slice(1), 16); return [(n >> 16) & 255, (n >> 8) & 255, n & 255]; };
+  const hex = (c) => {
+    if (c.startsWith('rgb')) return c.replace(/[^\d,.]/g, '').split(',').slice(0, 3).map(Number);
+    const n = parseInt(c.slice(1), 16); return [(n >> 16) & 255, (n >> 8) & 255, n & 255];
+  };
   const mix = (a, b, t) => { const x = hex(a), y = hex(b); return 'rgb(' + x.map((v, i) => Math.round(v + (y[i] - v) * t)).join(',') + ')'; };
   const rgba = (c, a) => { const x = hex(c); return `rgba(${x[0]},${x[1]},${x[2]},${a})`; };
   function rng(seed) {
@@ -53,6 +56,49 @@
     return rimLine;
   }
   const PAINT = {
+    // Kessa at night: flat-topped mesas with a moonlit rim, far away
+    mesas(c, r, col, rim) {
+      const top = ridge(c, r, KZ.GROUND - 60, 50, 3, false); c.fillStyle = col; c.fill(); top(rim);
+      for (let i = 0; i < 6; i++) {
+        const x = r() * TILE, w = 120 + r() * 200, h = 110 + r() * 120, cap = 0.55 + r() * 0.25;
+        wrapDraw(c, x, (xx) => {
+          c.beginPath(); c.moveTo(xx - w / 2, KZ.GROUND); c.lineTo(xx - w * cap / 2, KZ.GROUND - h);
+          c.lineTo(xx + w * cap / 2, KZ.GROUND - h); c.lineTo(xx + w / 2, KZ.GROUND); c.closePath();
+          c.fillStyle = col; c.fill();
+          c.strokeStyle = rim; c.lineWidth = 2.5; c.beginPath(); c.moveTo(xx - w * cap / 2, KZ.GROUND - h); c.lineTo(xx + w * cap / 2, KZ.GROUND - h); c.stroke();
+          c.strokeStyle = 'rgba(0,0,0,0.18)'; c.lineWidth = 1.5;
+          for (let k = 1; k < 4; k++) { c.beginPath(); c.moveTo(xx - w * (cap + (1 - cap) * k / 4) / 2, KZ.GROUND - h * (1 - k / 4)); c.lineTo(xx + w * (cap + (1 - cap) * k / 4) / 2, KZ.GROUND - h * (1 - k / 4)); c.stroke(); }
+        });
+      }
+    },
+    // dunes with a dry water tower, windmills and a few lit windows: the hunter's country
+    village(c, r, col, rim) {
+      const top = ridge(c, r, KZ.GROUND - 50, 60, 3, false); c.fillStyle = col; c.fill(); top(rim);
+      const ink = 'rgba(8,12,20,0.55)';
+      for (let i = 0; i < 4; i++) {
+        const x = 140 + i * 300 + r() * 120, base = KZ.GROUND - 40;
+        const kind = i % 4;
+        wrapDraw(c, x, (xx) => {
+          c.fillStyle = col; c.strokeStyle = ink; c.lineWidth = 2;
+          if (kind === 0) { // water tower on stilts
+            c.beginPath(); c.moveTo(xx - 22, base); c.lineTo(xx - 14, base - 90); c.moveTo(xx + 22, base); c.lineTo(xx + 14, base - 90); c.moveTo(xx - 18, base - 45); c.lineTo(xx + 18, base - 45); c.stroke();
+            c.beginPath(); c.ellipse(xx, base - 110, 30, 26, 0, 0, TAU); c.fill(); c.stroke();
+            c.beginPath(); c.moveTo(xx - 32, base - 128); c.lineTo(xx, base - 146); c.lineTo(xx + 32, base - 128); c.closePath(); c.fill(); c.stroke();
+          } else if (kind === 1 || kind === 3) { // windmill
+            c.beginPath(); c.moveTo(xx - 6, base); c.lineTo(xx - 2, base - 120); c.lineTo(xx + 2, base - 120); c.lineTo(xx + 6, base); c.closePath(); c.fill(); c.stroke();
+            for (let k = 0; k < 4; k++) { const a = k * TAU / 4 + x; c.beginPath(); c.moveTo(xx, base - 120); c.lineTo(xx + Math.cos(a) * 34, base - 120 + Math.sin(a) * 34); c.lineWidth = 4; c.strokeStyle = col; c.stroke(); }
+            c.lineWidth = 2; c.strokeStyle = ink;
+          }
+          // houses with warm windows
+          for (let k = 0; k < 2 + (kind % 2); k++) {
+            const hx = xx + 40 + k * 46, hw = 34 + (k % 2) * 10, hh = 26 + (k % 2) * 8;
+            c.fillStyle = col; c.fillRect(hx - hw / 2, base - hh, hw, hh + 12); c.strokeRect(hx - hw / 2, base - hh, hw, hh + 12);
+            c.beginPath(); c.moveTo(hx - hw / 2 - 4, base - hh); c.lineTo(hx, base - hh - 16); c.lineTo(hx + hw / 2 + 4, base - hh); c.closePath(); c.fill(); c.stroke();
+            if ((k + i) % 2 === 0) { c.fillStyle = '#ffcf6a'; c.fillRect(hx - 5, base - hh + 8, 8, 7); c.fillStyle = 'rgba(255,190,90,0.18)'; c.beginPath(); c.arc(hx - 1, base - hh + 11, 14, 0, TAU); c.fill(); }
+          }
+        });
+      }
+    },
     hills(c, r, col, rim, depth) { const top = ridge(c, r, KZ.GROUND - 40 - 80 * (1 - depth), 140 - 60 * depth, 3, false); c.fillStyle = col; c.fill(); top(rim); },
     spires(c, r, col, rim, depth) {
       ridge(c, r, KZ.GROUND - 30, 90, 3, false); c.fillStyle = col; c.fill();
@@ -239,7 +285,9 @@
     for (let i = 0; i < (def.stars || 0); i++) stars.push([r() * TILE, r() * (KZ.GROUND - 180), 0.5 + r() * 1.4, r() * TAU]);
     const planes = def.planes.map(([style, speed], i) => {
       const depth = i / 2;
-      const col = i === 0 ? w.far : i === 1 ? mix(w.far, w.near, 0.55) : w.near;
+      let col = i === 0 ? w.far : i === 1 ? mix(w.far, w.near, 0.55) : w.near;
+      // at night the planes stand as silhouettes, darker the nearer they are
+      if (def.night) col = mix(col, '#070b12', [0.25, 0.35, 0.5][i]);
       const rim = rgba(i === 0 ? w.haze : '#cfe3f5', 0.18 + 0.1 * i);
       const { cv, c, k } = tile();
       c.lineJoin = 'round';
@@ -317,6 +365,14 @@
           c.globalAlpha = 0.5 + 0.45 * Math.sin(bd.t * 2 + ph); c.fillRect(x, sy, s + 0.6, s + 0.6);
         }
         c.globalAlpha = 1;
+        if (def.clouds) {
+          // long thin clouds drifting over the moon
+          c.fillStyle = 'rgba(150,170,200,0.10)';
+          for (let k = 0; k < 4; k++) {
+            const cx = (((k * 420 + 200 - bd.t * (6 + k * 2)) % (W + 500)) + W + 500) % (W + 500) - 250, cy = 70 + k * 38;
+            c.beginPath(); c.ellipse(cx, cy, 170, 9, 0, 0, TAU); c.ellipse(cx + 60, cy - 7, 110, 7, 0, 0, TAU); c.fill();
+          }
+        }
         if (def.rays) { c.fillStyle = 'rgba(190,250,255,0.06)'; for (let k = 0; k < 5; k++) { const x = ((k * 260 - off * 2) % (W + 300) + W + 300) % (W + 300) - 150; c.beginPath(); c.moveTo(x, 0); c.lineTo(x + 80, 0); c.lineTo(x - 120, KZ.GROUND); c.lineTo(x - 220, KZ.GROUND); c.fill(); } }
       }
     }
