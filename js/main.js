@@ -256,6 +256,8 @@
   };
 
   const shipDead = () => !!(G.p && G.p.dead);
+  // For the modules that close, harvest or bank a round: nothing of that while the ship is down.
+  KZ.shipDown = shipDead;
   KZ.roundComplete = function () {
     // Closing a round while the ship is down would bank its cash and save a live hull.
     if (shipDead() || G.state === 'roundEnd') return;
