@@ -437,7 +437,6 @@
   }
 
   // ---------------------------------------------------------------- update
-  let prevFrozen = false;
   function update(dt) {
     G.dt = dt;
     G.clock += dt;
@@ -446,7 +445,13 @@
     call('camTick', dt);
     const st = G.state;
     if (st === 'lab' || st === 'rigshow') { toolUpdate(dt); return; }
+    updateState(st, dt);
+    // The online layer runs after the simulation step.
+    try { KZ.net.tick(dt); if (KZ.net.role === 'host') KZ.net.hostTick(dt); } catch (e) { console.warn('net', e); }
+  }
+  function updateState(st, dt) {
     if (G.netGuest) {
+      // A guest draws the host's world and does not simulate.
       if (st === 'pause') G.state = 'play';
       if (G.state === 'play') { if (fn(KZ.net.guestUpdate)) KZ.net.guestUpdate(dt); } else if (fn(KZ.net.pub)) KZ.net.pub();
       return;
@@ -459,7 +464,6 @@
       if (kz.deaths > 12) { G.state = 'halt'; KZ.logLine('bot gave up'); }
       else { if (G.p) { G.p.dead = false; G.p.hp = G.p.maxHp; } G.deathT = 0; G.state = 'shop'; }
     } else if (st === 'victory') G.vT += dt;
-    try { KZ.net.tick(dt); if (KZ.net.role === 'host') KZ.net.hostTick(dt); } catch (e) { console.warn('net', e); }
   }
   const capList = (l, n) => { if (l.length > n) l.splice(0, l.length - n); };
   function updatePlay(dt) {
