@@ -544,8 +544,8 @@
       call('drawGear');
       call('drawPlayer');
       call('drawFx');
-      call('drawFxTexts');
       if (KZ.light && fn(KZ.light.draw)) KZ.light.draw();
+      call('drawFxTexts'); // numbers stay readable above the night grade
     } finally { KZ.W = W; c.restore(); }
     if (fn(KZ.drawAmbiance) && (G.state === 'play' || G.state === 'pause')) KZ.drawAmbiance(G.diffKey, 1, frameReal);
     if (G.flashRed > 0) { c.fillStyle = `rgba(255,0,0,${Math.min(1, G.flashRed * 0.5)})`; c.fillRect(0, 0, KZ.W, KZ.H); }
