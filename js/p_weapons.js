@@ -278,7 +278,8 @@
     if (st.purge > 0) {
       st.purge -= dt;
       if (!low() && m && Math.random() < 22 * dt) steam(m.x - 10, m.y - 6, 3, 12, 0.5, rand(-30, 10), rand(-60, -20));
-      if (st.purge <= 0) { st.purge = 0; st.h = 0; sound('purgeOver', 0.1); }
+      // (a hair of float error must not cost the gun two more frames)
+      if (st.purge <= 1e-6) { st.purge = 0; st.h = 0; sound('purgeOver', 0.1); }
       return;
     }
     if (st.hold > 0) st.hold -= dt;
