@@ -25,6 +25,7 @@ trap cleanup EXIT
 
 # A persistent wineserver makes each wine start cheap; helpers started while stdout is a
 # pipe would hold it open, so the boot gets /dev/null for all three.
+mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 timeout -k 5 180 wine wineboot </dev/null >/dev/null 2>&1 || { echo "wine-tests: wineboot failed"; exit 1; }
 
