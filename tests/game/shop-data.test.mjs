@@ -1,0 +1,197 @@
+// The shop's data side, without the screen: rows and status, acting on rows, the big
+// button's text, undo of a purchase, partial repair, locks, reactor toggling, card data.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { gameSandbox } from '../lib/sandbox.mjs';
+
+async function inShop(money = 5000) {
+  const sb = await gameSandbox({ url: `?start=0,1&money=${money}` });
+  await sb.until(() => sb.G.state === 'play', 50);
+  sb.G.state = 'shop';
+  sb.frame();
+  return sb;
+}
+const row = (UI, tab, id) => UI.rows(tab).find((r) => !r.header && r.item.id === id);
+const plain = (o) => JSON.parse(JSON.stringify(o));
+
+test('rows of each tab: guns with stats, hulls then reactors, rockets then reload levels, equipment', async () => {
+  const sb = await inShop();
+  const { KZ, G } = sb, UI = KZ.ui;
+  const guns = UI.rows(0).filter((r) => r.kind === 'weapon');
+  assert.equal(guns.length, KZ.WEAPONS.length);
+  const start = guns.find((r) => r.item.id === 'petoire');
+  assert.equal(start.status, 'equipped');
+  assert.match(start.stat, /^\d+(,\d)? dég × \d+(,\d)?\/s$/);
+  assert.ok(UI.rows(0).some((r) => r.header && r.note === 'ARME PRINCIPALE'));
+  assert.equal(UI.rows(1).length, 0, 'the atelier draws its own tab');
+  const kinds = UI.rows(2).map((r) => r.kind);
+  assert.equal(kinds.lastIndexOf('hull') < kinds.indexOf('reactor'), true);
+  const r3 = UI.rows(3);
+  assert.ok(!r3.some((r) => r.item.id === 'none'), 'no "no rocket" row');
+  const prices = Array.from(r3.filter((r) => r.kind === 'rocket'), (r) => r.item.price);
+  assert.deepEqual(prices, [...prices].sort((a, b) => a - b));
+  assert.deepEqual(Array.from(r3.filter((r) => r.kind === 'reload'), (r) => r.item.name), ['Rechargement 1', 'Rechargement 2', 'Rechargement 3']);
+  assert.equal(row(UI, 3, 'reload1').item.desc, 'Une roquette toutes les 2,8 s (au lieu de 3,4 s), quelle que soit la roquette.');
+  const eq = UI.rows(4);
+  assert.ok(!eq.some((r) => r.item.shady), 'shady items not owned are hidden');
+  G.load.occas = true;
+  const sh = row(UI, 4, 'occas');
+  assert.ok(sh && sh.item.desc.includes('Les plaques sont fatiguées'), 'an owned shady item shows its catch');
+  G.money = 100;
+  assert.equal(row(UI, 2, 'r1').status, 'short');
+  G.money = 99999;
+  assert.equal(row(UI, 2, 'r1').status, 'afford');
+});
+
+test('buy then undo restores money, owned lists, loadout and hull exactly', async () => {
+  const sb = await inShop(20000);
+  const { KZ, G } = sb, UI = KZ.ui, api = UI.shopApi;
+  G.p.hp = G.p.maxHp - 30;
+  const before = { money: G.money, owned: plain(G.owned), load: plain(G.load), hp: G.p.hp };
+  const hull = UI.rows(2).find((r) => r.kind === 'hull' && !r.owned && r.status === 'afford');
+  assert.ok(api.doAct(hull));
+  assert.equal(G.load.hull, hull.item.id, 'equipped at once');
+  assert.ok(G.owned.hulls.includes(hull.item.id));
+  assert.equal(G.money, before.money - hull.item.price);
+  assert.ok(UI.undoOpen());
+  assert.equal(UI.undo.cost, hull.item.price);
+  assert.ok(api.undo());
+  assert.deepEqual({ money: G.money, owned: plain(G.owned), load: plain(G.load), hp: G.p.hp }, before);
+  assert.equal(UI.shopNote.text, `Achat annulé : ${KZ.fmt(hull.item.price)} $ rendus`);
+  assert.equal(api.undo(), false, 'only once');
+  // A gun too.
+  const gun = UI.rows(0).find((r) => r.kind === 'weapon' && !r.owned && r.status === 'afford');
+  api.doAct(gun);
+  assert.equal(G.load.weapon, gun.item.id);
+  api.undo();
+  assert.deepEqual(plain(G.load), before.load);
+});
+
+test('any later change ends the undo offer, and so do its 6 s', async () => {
+  const sb = await inShop(20000);
+  const { KZ, G } = sb, UI = KZ.ui, api = UI.shopApi;
+  const gun = UI.rows(0).find((r) => r.kind === 'weapon' && !r.owned && r.status === 'afford');
+  api.doAct(gun);
+  assert.ok(UI.undoOpen());
+  api.doAct(row(UI, 0, 'petoire')); // equipping the other gun changes the loadout
+  assert.equal(G.load.weapon, 'petoire');
+  assert.equal(UI.undoOpen(), false, 'the offer ends');
+  api.doAct(row(UI, 0, gun.item.id));
+  assert.equal(UI.undoOpen(), false, 'equipping an owned gun costs nothing and opens no offer');
+  assert.equal(api.undo(), false);
+  api.doAct(row(UI, 4, 'magnet'));
+  assert.ok(UI.undoOpen());
+  G.money += 5; // a bounty paid meanwhile changes the stamp
+  assert.equal(UI.undoOpen(), false);
+  assert.equal(api.undo(), false);
+  assert.equal(G.load.magnet, true, 'nothing restored');
+  api.doAct(row(UI, 4, 'shield'));
+  for (let i = 0; i < 400; i++) UI.update(1 / 60);
+  assert.equal(UI.undoOpen(), false, 'expired after 6 s');
+});
+
+test('repair: partial when money is short ($30 at 1.5 per point gives 20), full otherwise, not for a guest', async () => {
+  const sb = await inShop(30);
+  const { KZ, G } = sb, UI = KZ.ui;
+  Object.defineProperty(KZ, 'REPAIR_PRICE', { value: 1.5, configurable: true });
+  G.p.hp = G.p.maxHp - 50;
+  assert.deepEqual(plain(UI.repairQuote()), { missing: 50, full: 75, per: 1.5, pay: 30 });
+  assert.ok(UI.repair());
+  assert.equal(G.money, 0);
+  assert.equal(G.p.hp, G.p.maxHp - 30);
+  assert.equal(UI.repair(), false, 'no money, no repair');
+  G.money = 1000;
+  assert.ok(UI.repair());
+  assert.equal(G.p.hp, G.p.maxHp);
+  assert.equal(G.money, 1000 - 45);
+  assert.equal(UI.repair(), false, 'a full hull');
+  G.p.hp -= 10;
+  KZ.net.role = 'guest';
+  assert.equal(UI.repair(), false);
+});
+
+test('the big button: locked reload level 3, short money, buy, equip, bought', async () => {
+  const sb = await inShop(1000);
+  const { KZ, G } = sb, UI = KZ.ui;
+  const r3 = row(UI, 3, 'reload3');
+  assert.equal(r3.status, 'locked');
+  assert.deepEqual(plain(UI.primary(r3)), { label: 'VERROUILLÉ', kind: 'alt', disabled: true, reason: "Achète d'abord le niveau 2" });
+  assert.equal(UI.act(r3), false);
+  assert.equal(G.load.reload || 0, 0);
+  const r1 = row(UI, 3, 'reload1');
+  assert.equal(UI.primary(r1).label, `ACHETER · ${KZ.fmt(r1.item.price)} $`);
+  UI.act(r1);
+  assert.equal(row(UI, 3, 'reload2').status, 'short');
+  assert.equal(UI.primary(row(UI, 3, 'reload2')).label, `IL TE MANQUE ${KZ.fmt(KZ.RELOAD[2].price - G.money)} $`);
+  assert.equal(UI.press(row(UI, 3, 'reload2')), false);
+  assert.match(G.shopMsg, /^Il te manque .* \$ : gagne des primes en mission\.$/);
+  assert.equal(UI.shopShake, 1);
+  G.money = 99999;
+  UI.act(row(UI, 3, 'reload2'));
+  assert.equal(row(UI, 3, 'reload3').status, 'afford', 'level 3 opens once level 2 is owned');
+  assert.equal(UI.primary(row(UI, 3, 'reload2')).label, 'ACHETÉ ✔');
+  const gun = UI.rows(0).find((r) => r.kind === 'weapon' && !r.owned);
+  assert.equal(UI.primary(gun).sub, "et l'équiper tout de suite");
+  assert.equal(UI.primary(row(UI, 0, 'petoire')).label, 'DÉJÀ ÉQUIPÉ ✔');
+  UI.act(gun);
+  assert.equal(UI.primary(row(UI, 0, 'petoire')).label, 'ÉQUIPER');
+});
+
+test('the equipped reactor toggles off, then back on without paying', async () => {
+  const sb = await inShop(5000);
+  const { KZ, G } = sb, UI = KZ.ui;
+  const spd0 = G.p.spd;
+  UI.act(row(UI, 2, 'r1'));
+  assert.equal(G.load.reactor, 'r1');
+  assert.ok(G.p.spd > spd0, 'the loadout is re-applied');
+  const m = G.money;
+  assert.equal(UI.primary(row(UI, 2, 'r1')).label, 'RETIRER');
+  UI.act(row(UI, 2, 'r1'));
+  assert.equal(G.load.reactor, null);
+  assert.equal(G.p.spd, spd0);
+  UI.act(row(UI, 2, 'r1'));
+  assert.equal(G.load.reactor, 'r1');
+  assert.equal(G.money, m, 'no second payment');
+});
+
+test('a mode lock refuses with its reason; a lock check that throws refuses too', async () => {
+  const sb = await inShop(99999);
+  const { KZ, G } = sb, UI = KZ.ui;
+  KZ.shopLock = (r) => (r.kind === 'hull' ? 'Pas de coque dans ce mode' : null);
+  const h = UI.rows(2).find((r) => r.kind === 'hull' && !r.owned);
+  assert.equal(h.status, 'locked');
+  assert.deepEqual(plain(UI.primary(h)), { label: 'INDISPONIBLE ICI', kind: 'alt', disabled: true, reason: 'Pas de coque dans ce mode', mode: true });
+  const m = G.money;
+  assert.equal(UI.act(h), false);
+  assert.equal(G.shopMsg, 'Pas de coque dans ce mode');
+  KZ.shopLock = () => { throw new Error('mode table missing'); };
+  const g = UI.rows(0).find((r) => r.kind === 'weapon' && !r.owned);
+  assert.equal(g.status, 'locked');
+  assert.equal(UI.act(g), false, 'a failing check does not let the purchase through');
+  assert.equal(G.money, m);
+  assert.ok(!G.owned.weapons.includes(g.item.id));
+  assert.equal(UI.act(row(UI, 0, 'petoire')), true, 'owned items still equip');
+});
+
+test('advice and card data', async () => {
+  const sb = await inShop(700);
+  const { KZ, G } = sb, UI = KZ.ui;
+  assert.equal(UI.shopRecommended('rocket').item.id, 'frelon');
+  assert.equal(UI.shopRecommended('equip').item.id, 'magnet');
+  const w = UI.shopRecommended('weapon');
+  assert.ok(w && w.item.price <= 700 && w.item.price > 0);
+  assert.ok(UI.rows(0).filter((r) => r.kind === 'weapon' && r.status === 'afford').every((r) => r.item.price <= w.item.price));
+  UI.act(row(UI, 3, 'frelon'));
+  G.money = 5000;
+  assert.equal(UI.shopRecommended('rocket').item.id, 'reload1', 'with a rocket, the cheapest reload level');
+  const d = UI.cardData(row(UI, 0, w.item.id));
+  assert.equal(d.rar.name, w.item.price < 700 ? 'COMMUNE' : 'RARE');
+  assert.equal(d.bars.length, 4);
+  assert.deepEqual(Array.from(d.bars.slice(0, 3), (b) => b[0]), ['DÉGÂTS / TIR', 'CADENCE', 'PORTÉE']);
+  assert.ok(d.bars.every((b) => b[1] >= 0 && b[1] <= 1 && 'tick' in b), 'compared with the equipped gun');
+  assert.ok(d.dps > 0 && d.dpsBase > 0);
+  const hull = UI.cardData(row(UI, 2, KZ.HULLS[KZ.HULLS.length - 1].id));
+  assert.equal(hull.bars[0][2], KZ.HULLS[KZ.HULLS.length - 1].hp + ' PV');
+  assert.equal(hull.bars[0][1], 1, 'the largest hull fills the bar');
+  assert.equal(UI.cardData(row(UI, 2, 'r2')).tag, 'RÉACTEUR');
+});
