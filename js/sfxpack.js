@@ -124,6 +124,8 @@
     get loaded() { return !!buffer; },
     has: (name) => !!(buffer && TABLE && TABLE[name]),
     names: () => (TABLE ? Object.keys(TABLE) : []),
+    // The [start, duration] pairs of a name as measured at build (before the decoder shift).
+    variants: (name) => (TABLE && TABLE[name] ? TABLE[name].map((v) => v.slice()) : []),
     // For modules without a synthesised version of their own (dash, graze, overdrive…).
     play(name, vol = 1, pitch = 1) {
       if (!buffer || !TABLE || !TABLE[name]) return false;
