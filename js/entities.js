@@ -1240,6 +1240,17 @@
     c.fillStyle = '#d6f6ff'; c.fillRect(-w * 0.3, h * 0.02, w * 0.4, 3);
   }
 
+  // The generic gun mount: the arm under the hull and its muzzle flash (gun modules wrap it
+  // to draw their own read-outs beside the muzzle).
+  KZ.drawMount = function (p) {
+    const c = KZ.ctx, m = KZ.muzzle(p), h = p.w * spriteAspect(p.sprite, 0.5);
+    c.save(); c.strokeStyle = '#0a1424'; c.lineWidth = 6; c.lineCap = 'round';
+    c.beginPath(); c.moveTo(p.x + p.w * 0.05, p.y + h * 0.25); c.lineTo(m.x - 10, m.y + 2); c.lineTo(m.x, m.y); c.stroke();
+    c.strokeStyle = '#7f9bbf'; c.lineWidth = 3; c.stroke();
+    if (p.recoil > 0.6) { c.fillStyle = '#eafcff'; c.globalAlpha = p.recoil - 0.4; c.beginPath(); c.arc(m.x + 6, m.y, 6 * p.recoil, 0, TAU); c.fill(); }
+    c.restore();
+  };
+
   KZ.drawShip = function (p, tint) {
     if (!p || p.dead) return;
     const c = KZ.ctx;
@@ -1268,14 +1279,7 @@
       if (since < 0.22 || (p.inv > 0 && since < 2.5 && Math.sin(G.clock * 20) > 0)) { c.globalAlpha = since < 0.22 ? 0.8 : 0.3; drawHullVector(c, p.w, h, since < 0.22 ? '#ffffff' : '#ff5a4a'); }
       c.restore();
     }
-    // the gun arm under the hull, then the muzzle flash
-    const m = KZ.muzzle(p);
-    c.save(); c.strokeStyle = '#0a1424'; c.lineWidth = 6; c.lineCap = 'round';
-    c.beginPath(); c.moveTo(p.x + p.w * 0.05, p.y + h * 0.25); c.lineTo(m.x - 10, m.y + 2); c.lineTo(m.x, m.y); c.stroke();
-    c.strokeStyle = '#7f9bbf'; c.lineWidth = 3; c.stroke();
-    if (p.recoil > 0.6) { c.fillStyle = '#eafcff'; c.globalAlpha = p.recoil - 0.4; c.beginPath(); c.arc(m.x + 6, m.y, 6 * p.recoil, 0, TAU); c.fill(); }
-    c.restore();
-    if (KZ.drawMount) KZ.drawMount(p);
+    KZ.drawMount(p);
     // the plate and the hull-shield tokens
     if (p.shieldOn) { c.save(); c.strokeStyle = '#c8d4e0'; c.lineWidth = 4; c.beginPath(); c.arc(p.x, p.y, p.w * 0.56, -0.6, 0.6); c.stroke(); c.restore(); }
     for (let i = 0; i < p.hsMax; i++) {
