@@ -116,7 +116,13 @@
   for (const name of ['newGame', 'loadGame']) {
     const prev = KZ[name];
     if (!fn(prev)) continue;
-    KZ[name] = function (...a) { mode = null; return prev.apply(this, a); };
+    KZ[name] = function (...a) {
+      mode = null;
+      const r = prev.apply(this, a);
+      // An older save may stand on a round the chapter skips: resume at the next one it plays.
+      if (name === 'loadGame' && KZ.chapters.playable(G.planetIdx)) G.round = Math.min(KZ.chapters.nextRound(G.planetIdx, G.round), rpp() - 1);
+      return r;
+    };
   }
   // The briefing follows the first round start of a playable chapter.
   const prevBegin = KZ.beginRound;

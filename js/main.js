@@ -155,6 +155,7 @@
       G.oldStake = 0;
       G.p = newShip();
       G.stats = zeroStats();
+      G.runId = Date.now(); // the scores module stamps its own when present
     }
     G.planetIdx = 0;
     G.round = 0;

@@ -178,6 +178,8 @@ test('save migrations: retired guns, stake, worlds, hull and missing fields', as
     { name: 'hull above max', save: { hp: 99999 }, check: () => assert.equal(G.p.hp, G.p.maxHp) },
     { name: 'hull absent → full', save: { hp: undefined }, check: () => assert.equal(G.p.hp, G.p.maxHp) },
     { name: 'kept fields', save: {}, check: () => { assert.equal(G.diffKey, 'hard'); assert.equal(G.round, 1); assert.equal(G.bounty, 50); assert.equal(G.p.hp, 40); } },
+    { name: 'a round chapter 1 skips resumes at its boss round', save: { round: 3 }, check: () => assert.equal(G.round, 4) },
+    { name: 'another world keeps its round', save: { planetId: 'toxa', round: 3 }, check: () => assert.equal(G.round, 3) },
   ];
   for (const c of cases) {
     KZ.loadGame({ ...structuredClone(base), ...c.save });
