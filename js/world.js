@@ -142,14 +142,14 @@
     if (W.boss) {
       W.bossCalled = true;
       if (KZ.startBoss) KZ.startBoss(planet.boss, {});
-      else G.bossDown = true; // no boss layer: the round ends on its waves
     } else {
       W.miniCalled = true;
       const def = KZ.BOSS_DEFS && KZ.BOSS_DEFS[W.mini];
       const mini = !(def && def.lieutenant) && W.mini !== 'dague';
       if (KZ.startBoss) KZ.startBoss(W.mini, { mini });
-      else G.bossDown = true;
     }
+    // without a boss layer, or a boss it cannot start, the round ends on its waves
+    if (!G.boss) G.bossDown = true;
   }
 
   function close(W) {

@@ -160,3 +160,17 @@ test('in a scripted round no unusual creature appears, but the repair parcel doe
   assert.ok(!G.enemies.some((e) => e.type.startsWith('x_')));
   assert.equal(G.wave.healSent, true);
 });
+
+test('a boss round whose boss cannot be started still closes', async () => {
+  for (const startBoss of [undefined, () => {}]) {
+    const { KZ, G } = await combatSandbox({ round: 4 });
+    KZ.startBoss = startBoss;
+    G.godmode = true;
+    beginRound(KZ, G);
+    G.wave.t = 9; steps(KZ, G, 1);
+    G.wave.queue.length = 0; G.enemies.length = 0;
+    steps(KZ, G, 3);
+    assert.equal(G.wave.bossCalled, true);
+    assert.equal(G.rounds.length, 1);
+  }
+});
