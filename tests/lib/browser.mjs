@@ -3,71 +3,37 @@
 //   const game = await openGame({ params: { bot: 1, speed: 8 } });
 //   await game.waitState('play'); const kz = await game.kz(); await game.close();
 // The launcher is build/native/corvexa-primara unless CORVEXA_LAUNCHER names another.
-import { spawn } from 'node:child_process';
 import { mkdtemp, mkdir, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { ROOT } from './sandbox.mjs';
+import { LAUNCHER as BUILT_LAUNCHER, startLauncher as runServeOnly, tempDir, removeDir } from './launcher.mjs';
 
-export const LAUNCHER = process.env.CORVEXA_LAUNCHER || path.join(ROOT, 'build', 'native', 'corvexa-primara');
+export { freePort } from './launcher.mjs';
+export const LAUNCHER = process.env.CORVEXA_LAUNCHER || BUILT_LAUNCHER;
 export const SCREENSHOTS = path.join(ROOT, 'build', 'screenshots');
 const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'];
-
-export function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.once('error', reject);
-    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-  });
-}
-
-async function waitHttp(url, ms, proc) {
-  const end = Date.now() + ms;
-  let last = null;
-  while (Date.now() < end) {
-    if (proc.exitCode !== null) throw new Error(`launcher exited with code ${proc.exitCode}`);
-    try {
-      const r = await fetch(url);
-      if (r.ok) return;
-      last = new Error(`HTTP ${r.status}`);
-    } catch (e) { last = e; }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error(`launcher did not answer ${url}: ${last && last.message}`);
-}
 
 /** Starts the launcher serving the built-in game; returns { base, port, dataDir, stop() }. */
 export async function startLauncher() {
   if (!existsSync(LAUNCHER)) throw new Error(`launcher not built: ${LAUNCHER} (run scripts/build.sh native)`);
-  const dataDir = await mkdtemp(path.join(os.tmpdir(), 'corvexa-data-'));
-  const port = await freePort();
-  const proc = spawn(LAUNCHER, ['-serve-only', '-no-update', '-port', String(port), '-data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '';
-  proc.stdout.on('data', (d) => { output += d; });
-  proc.stderr.on('data', (d) => { output += d; });
-  const base = `http://127.0.0.1:${port}`;
+  const dataDir = await tempDir('corvexa-data-');
+  let srv;
   try {
-    await waitHttp(`${base}/index.html`, 15000, proc);
+    srv = await runServeOnly({ exe: LAUNCHER, dataDir, extra: ['-no-update'] });
   } catch (e) {
-    proc.kill('SIGKILL');
-    await rm(dataDir, { recursive: true, force: true });
-    throw new Error(`${e.message}\n${output}`);
+    await removeDir(dataDir);
+    throw e;
   }
   return {
-    base, port, dataDir, proc,
-    output: () => output,
+    base: new URL(srv.url).origin, port: srv.port, dataDir, proc: srv.proc,
     async stop() {
-      if (proc.exitCode === null) {
-        const done = new Promise((r) => proc.once('exit', r));
-        proc.kill('SIGINT');
-        const t = setTimeout(() => proc.kill('SIGKILL'), 3000);
-        await done;
-        clearTimeout(t);
-      }
-      await rm(dataDir, { recursive: true, force: true });
+      const t = setTimeout(() => srv.proc.kill('SIGKILL'), 3000);
+      await srv.stop();
+      clearTimeout(t);
+      await removeDir(dataDir);
     },
   };
 }
