@@ -50,6 +50,9 @@ int runLauncher(const std::vector<std::string>& args) {
     std::printf("%d\n", kLauncherVersion);
     return 0;
   }
+  // Serve-only mode ends on an interrupt: catch one from now on, so that one sent as soon as
+  // the address is printed is not lost.
+  if (opt.serveOnly) listenForInterrupt();
 
   const std::filesystem::path exe = utf8Path(executablePath());
   cleanupOld(exe);  // leftovers of a self-replacement, in second instances too

@@ -15,7 +15,11 @@ std::string executablePath();
 // error on Linux. Then the process ends with code 1 at once.
 [[noreturn]] void fail(const std::string& message);
 
-// Blocks until an interrupt (Ctrl-C, SIGINT or SIGTERM) arrives.
+// Starts catching interrupts (Ctrl-C, SIGINT or SIGTERM), keeping one pending, so that an
+// interrupt arriving before waitForInterrupt is not lost. Idempotent.
+void listenForInterrupt();
+
+// Blocks until an interrupt arrives (listening first if that has not happened yet).
 void waitForInterrupt();
 
 // Empty when unset.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/platform.h"
 
@@ -33,13 +34,20 @@ sem_t interrupted;
 extern "C" void onInterrupt(int) { sem_post(&interrupted); }
 }  // namespace
 
+void listenForInterrupt() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sem_init(&interrupted, 0, 0);
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+  });
+}
+
 void waitForInterrupt() {
-  sem_init(&interrupted, 0, 0);
-  struct sigaction sa {};
-  sa.sa_handler = onInterrupt;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  listenForInterrupt();
   while (sem_wait(&interrupted) != 0 && errno == EINTR) {
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include "platform/platform.h"
@@ -94,10 +95,17 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
 }
 }  // namespace
 
+void listenForInterrupt() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // An auto-reset event holds one pending interrupt, like a signal.
+    interrupted = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  });
+}
+
 void waitForInterrupt() {
-  // An auto-reset event holds one pending interrupt, like a signal.
-  interrupted = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  listenForInterrupt();
   WaitForSingleObject(interrupted, INFINITE);
 }
 
