@@ -1,0 +1,47 @@
+// Each guild gun in the real page: a round of Kessa (start=0,1) begins with the gun
+// equipped before it, the autopilot plays it to its end without a console error, and a
+// screenshot of the gun firing is kept for review (build/screenshots/gun-<id>.png).
+// One page serves the eight rounds, one after the other.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startLauncher, openGame } from '../lib/browser.mjs';
+
+const GUNS = ['petoire', 'p_pulse', 'p_vent', 'p_arc', 'p_flak', 'p_mine', 'p_gauss', 'p_mark'];
+
+let launcher, game;
+before(async () => {
+  launcher = await startLauncher();
+  game = await openGame({ launcher, params: { start: '0,1', god: 1, speed: 8 } });
+  await game.waitState('play');
+});
+after(async () => {
+  if (game) await game.close();
+  if (launcher) await launcher.stop();
+});
+
+for (const id of GUNS) {
+  test(`the autopilot plays a round with ${id} equipped`, async () => {
+    const errors0 = game.errors.length;
+    const set = await game.evaluate((gun) => {
+      const G = KZ.G;
+      G.owned.weapons = ['petoire', gun];
+      G.load.weapon = gun;
+      KZ.applyLoadout();
+      G.bot.active = true;
+      G.round = 1;
+      KZ.beginRound(); // the round starts with the gun in hand
+      return { weapon: G.load.weapon, rounds: window.__kz.rounds.length, mount: !!KZ.img['m/' + gun], icon: !!KZ.img['g/' + gun] };
+    }, id);
+    assert.deepEqual({ ...set, rounds: 0 }, { weapon: id, rounds: 0, mount: true, icon: true });
+    // Let it fire for a moment, then keep a picture of the gun at work.
+    await game.page.waitForFunction((gun) => KZ.G.p.shot >= 4 && KZ.G.roundClock > 3 && KZ.G.load.weapon === gun, id, { timeout: 30000, polling: 100 });
+    await game.screenshot(`gun-${id}`);
+    await game.page.waitForFunction((n) => window.__kz.rounds.length > n, set.rounds, { timeout: 90000, polling: 250 });
+    const kz = await game.kz();
+    assert.equal(kz.rounds[set.rounds].round, 2, 'the second round of Kessa was played to its end');
+    assert.ok(kz.log.some((l) => l.includes(' start kessa r2 ') && l.includes(` wpn ${id} `)), 'the round began with the gun');
+    assert.deepEqual(game.errors.slice(errors0), []);
+    assert.deepEqual(game.missing.filter((n) => n.startsWith('g/') || n.startsWith('m/')), [], 'gun pictures come from the page');
+    assert.equal(await game.evaluate(() => KZ.lastError || null), null);
+  });
+}
