@@ -651,7 +651,7 @@
     }
     for (const [s, t] of [[g.x, x], [g.y, y], [g.w, w], [g.h, h]]) if (Math.abs(s.x - t) > 16 && !fx) s.x = t;
     const br = fx ? 1.5 + 1.5 * Math.sin(TH.time() * 6) : 2;
-    const c = KZ.ctx, rx = g.x.x - br - 2, ry = g.y.y - br - 2, rw = g.w.x + 2 * br + 4, rh = g.h.x + 2 * br + 4;
+    const c = KZ.ctx, rx = g.x.x - br - 2, ry = g.y.x - br - 2, rw = g.w.x + 2 * br + 4, rh = g.h.x + 2 * br + 4;
     c.save();
     c.globalAlpha *= g.a * (o.alpha === undefined ? 1 : o.alpha);
     c.lineWidth = 5; c.strokeStyle = TH.ink;

@@ -234,3 +234,26 @@ test('keyboard focus over n items wraps and acts on Entrée; a blocked kit sees 
   KZ.input.usingMouse = true;
   assert.equal(nav().f, -1, 'no ring while the mouse is the pointer');
 });
+
+test('focus ring: drawn round its element, glides when the element jumps, jumps with calm on', async () => {
+  const sb = await kit();
+  const { KZ } = sb, TH = KZ.TH;
+  // The top-left corner of the ring's path in the last frame.
+  const corner = () => {
+    const m = sb.ctx.calls.filter((c) => c[0] === 'moveTo');
+    assert.ok(m.length, 'a ring is drawn');
+    return [m[0][1], m[0][2]];
+  };
+  const draw = (x, y) => { sb.ctx.clearCalls(); frame(sb, () => TH.focus(x, y, 200, 60, 14)); return corner(); };
+  for (let i = 0; i < 5; i++) draw(100, 100);
+  let [x, y] = draw(100, 100);
+  assert.ok(Number.isFinite(x) && Number.isFinite(y));
+  assert.ok(y > 90 && y < 100 && x > 100 && x < 125, `round the element: ${x}, ${y}`);
+  [x, y] = draw(100, 300);
+  assert.ok(y < 250, `glides from the old place (${y})`);
+  for (let i = 0; i < 40; i++) [x, y] = draw(100, 300);
+  assert.ok(Math.abs(y - 295) < 6, `then arrives (${y})`);
+  KZ.opts.set('calm', true);
+  [x, y] = draw(100, 100);
+  assert.ok(y > 90 && y < 100, `jumps with calm on (${y})`);
+});
