@@ -881,6 +881,8 @@
     const hide = G.state === 'play' && !I.touch;
     if (KZ.canvas.style) KZ.canvas.style.cursor = hide ? 'none' : 'default';
   }
+  // Smoothed frame interval and work time (ms) as the governor sees them, for tools.
+  KZ.loopStats = () => ({ interval: iv, work: wk, qual: KZ.qual });
   KZ.stepGame = function (n) {
     for (let i = 0; i < n; i++) oneStep();
     draw();
