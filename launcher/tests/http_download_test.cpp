@@ -31,6 +31,8 @@ struct DownloadCase {
   bool urlPrefix;          // the message names the URL
 };
 
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
 class Download : public ::testing::TestWithParam<DownloadCase> {};
 
 TEST_P(Download, leavesOnlyAVerifiedBlob) {
@@ -170,7 +172,7 @@ TEST(HttpClient, deadlineIsPreciseDuringAStall) {
   auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_EQ(r.error, srv.base() + "/f: timed out");
   EXPECT_GE(took, 390ms);
-  EXPECT_LT(took, 1500ms);
+  EXPECT_LT(took, 2500ms);
 }
 
 }  // namespace

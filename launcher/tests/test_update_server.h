@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -49,6 +51,22 @@ class TestUpdateServer {
     if (pipe_) pclose(pipe_);
   }
   const std::string& base() const { return base_; }
+
+  // Replaces every misbehaviour (and clears the request counts) of the running server.
+  void setRules(const std::string& rulesJson) const {
+    std::string q;
+    for (unsigned char c : rulesJson) {
+      if (std::isalnum(c)) {
+        q += static_cast<char>(c);
+      } else {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", c);
+        q += hex;
+      }
+    }
+    std::string cmd = "curl -fsS -o /dev/null " + shellQuote(base_ + "/__rules?r=" + q);
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot set the test server's rules");
+  }
 
  private:
   FILE* pipe_ = nullptr;

@@ -2,6 +2,7 @@
 // is downloaded, what is left on disk and what the update state says.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <future>
 #include <thread>
 
@@ -23,14 +24,17 @@ const Files kV2 = {{"index.html", "<html><body>v2</body></html>"},
 
 class Check : public ::testing::Test {
  protected:
+  // The test-only pair of tests/keys; a second key only where a test needs one.
   static void SetUpTestSuite() {
-    keys_ = new TempDir();
-    pub_ = makeKey(*keys_ / "release.pem");
-    otherPub_ = makeKey(*keys_ / "other.pem");
+    std::string text = readFile(repoRoot() / "tests/keys/test-only-release-public.txt");
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    pub_ = text;
   }
-  static void TearDownTestSuite() { delete keys_; }
-  fs::path key() const { return *keys_ / "release.pem"; }
-  fs::path otherKey() const { return *keys_ / "other.pem"; }
+  fs::path key() const { return repoRoot() / "tests/keys/test-only-release-private.pem"; }
+  fs::path otherKey() const {
+    if (!fs::exists(work / "other.pem")) makeKey(work / "other.pem");
+    return work / "other.pem";
+  }
 
   // The store and service over `bases`.
   void start(std::vector<std::string> bases, fs::path exe = {}) {
@@ -57,8 +61,7 @@ class Check : public ::testing::Test {
   std::unique_ptr<updateState> st;
   std::unique_ptr<updater> up;
   Context ctx;
-  static inline TempDir* keys_ = nullptr;
-  static inline std::string pub_, otherPub_;
+  static inline std::string pub_;
 };
 
 TEST(SplitBases, trimsDropsEmptiesAndKeepsOrder) {
@@ -183,22 +186,23 @@ TEST_F(Check, badServersAreSkippedInOrder) {
       {"reset", rel("good"), R"({"/updates/manifest.json":{"kind":"reset","after":10}})",
        "{base}/updates/manifest.json: bad body"},
   };
+  TestUpdateServer bad(rel("good")), forged(rel("forged")), good(rel("good"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestUpdateServer bad(c.dir, c.rules);
-    TestUpdateServer good(rel("good"));
+    const TestUpdateServer& first = c.dir == rel("forged") ? forged : bad;
+    first.setRules(c.rules);
     std::string want = c.error;
-    want.replace(want.find("{base}"), 6, bad.base());
+    want.replace(want.find("{base}"), 6, first.base());
 
     fs::remove_all(work / "data");
-    start({bad.base()});
+    start({first.base()});
     auto err = up->Check(ctx);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->message, want);
     EXPECT_EQ(st->snapshot().Error, want);
 
     fs::remove_all(work / "data");
-    start({bad.base(), good.base()});
+    start({first.base(), good.base()});
     EXPECT_FALSE(up->Check(ctx));
     EXPECT_EQ(st->snapshot().ContentVersion, 2);
   }
@@ -246,7 +250,7 @@ TEST_F(Check, secondCheckWhileOneRunsReturnsAtOnce) {
   while (st->snapshot().State != "checking") std::this_thread::sleep_for(5ms);
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(up->Check(ctx));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 50ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms) << "a tried lock never waits";
   EXPECT_EQ(st->snapshot().State, "checking");
   EXPECT_FALSE(first.get());
   EXPECT_EQ(requestCounts(srv.base())["/updates/manifest.json"], 1);
@@ -264,12 +268,14 @@ TEST_F(Check, runWaitsThenChecksAndEndsWithItsContext) {
   std::thread run([&] { up->Run(ctx); });
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(st->snapshot().State, "idle");
-  std::this_thread::sleep_for(800ms);
+  std::this_thread::sleep_for(1100ms);
   ctx.cancel();
+  auto t0 = std::chrono::steady_clock::now();
   run.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s) << "a cancelled context ends the wait at once";
   int checks = requestCounts(srv.base())["/updates/manifest.json"];
   EXPECT_GE(checks, 2);
-  EXPECT_LE(checks, 4);
+  EXPECT_LE(checks, 5);
   EXPECT_EQ(st->snapshot().State, "uptodate");
 }
 

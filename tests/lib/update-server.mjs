@@ -6,8 +6,8 @@
 //
 // Kinds: status (code), longer, shorter, wrongHash, oversize (size), stall (after bytes),
 // drip (chunk bytes, every ms), reset (after bytes), hold (until srv.release(path)).
-// `times` limits a misbehaviour to the first N requests of its path. GET /__counts
-// answers the counts as JSON.
+// `times` limits a misbehaviour to the first N requests of its path. For tests in other
+// processes, GET /__counts answers the counts as JSON and GET /__rules?r=JSON sets the rules.
 //
 // As a program: node tests/lib/update-server.mjs DIR [PORT [RULES_JSON]] prints its pid and
 // base URL on one line; RULES_JSON maps paths to rules. It ends with its parent process.
@@ -39,6 +39,13 @@ export async function startUpdateServer(root, { port = 0 } = {}) {
     if (p === '/__counts') { // for tests in other processes
       res.setHeader('Content-Type', 'application/json');
       return res.end(JSON.stringify(Object.fromEntries(counts)));
+    }
+    if (p === '/__rules') { // ?r=JSON: replaces every rule and clears the counts
+      rules.clear();
+      counts.clear();
+      for (const [path_, rule] of Object.entries(JSON.parse(new URL(req.url, 'http://x').searchParams.get('r') ?? '{}'))) rules.set(path_, { ...rule });
+      res.writeHead(204);
+      return res.end();
     }
     counts.set(p, (counts.get(p) ?? 0) + 1);
     if (!agents.has(p)) agents.set(p, []);
