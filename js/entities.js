@@ -847,7 +847,8 @@
   KZ.pushFx = pushFx;
   const fx = (KZ.fx = KZ.fx || {});
   fx.boom = function (x, y, size, col) {
-    if (KZ.lightBoom && KZ.lightBoom(x, y, size, col)) return;
+    // the night light layer draws its own cartoon explosions when it is there
+    if (KZ.boomfx && KZ.boomfx.explode) { KZ.boomfx.explode(x, y, size === undefined ? 1 : size); return; }
     const k = clamp(size || 1, 0.45, 2.6), sk = Math.sqrt(k);
     const ns = Math.round(1 + 1.4 * k);
     for (let i = 0; i < ns; i++) { const a = rand(0, TAU), s = rand(15, 60) * k; pushFx('smoke', x, y, Math.cos(a) * s - 10, Math.sin(a) * s - 20, rand(0.7, 1.05), rand(11, 17) * k); }
