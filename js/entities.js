@@ -46,6 +46,7 @@
   def('drawRocket', () => {});
   def('bossBulletHit', () => false);
   def('earn', (v) => { G.money += v; });
+  def('rlMul', () => 1); // rocket reload factor; relics wrap it
   def('ramDmg', (ship) => (loadOf(ship).epine ? 150 : 60) * KZ.DMG_SCALE);
   def('hitFx', (ship) => { for (let i = 0; i < 5; i++) pushFx('shard', ship.x + rand(-10, 10), ship.y + rand(-8, 8), rand(-160, 160), rand(-200, 60), rand(0.3, 0.5), rand(3, 6), '#ffb08a'); });
   const sfx = (name, gap, pitch) => { if (KZ.audio && KZ.audio.play) KZ.audio.play(name, gap, pitch); };
@@ -125,7 +126,7 @@
     if (L.surcharge) r *= 1.15;
     if (L.culasse) r *= 1.3;
     if (L.reactor === 'r3') r *= 1.08;
-    if (G.diff && G.diff.evo && KZ.evo && KZ.evo.rateMul) r *= KZ.evo.rateMul();
+    if (G.diff && G.diff.evo && KZ.evoRate) r *= KZ.evoRate();
     return r;
   };
 
@@ -282,7 +283,7 @@
     }
     if (want2 && L.rocket && L.rocket !== 'none' && p.rocketT <= 0) {
       const rl = KZ.RELOAD[clamp(L.reload || 0, 0, 3)];
-      p.rocketT = rl.t * (L.chargeur ? 0.8 : 1) * (KZ.rlMul ? KZ.rlMul() : 1);
+      p.rocketT = rl.t * (L.chargeur ? 0.8 : 1) * (G.diff && G.diff.evo && KZ.evoRl ? KZ.evoRl() : 1) * KZ.rlMul();
       KZ.launchRocket(p);
     }
   }
@@ -304,7 +305,7 @@
     if (!p || p.dead || ship.dead || ship.inv > 0 || G.godmode) return false;
     if (ship.shieldOn) {
       ship.shieldOn = false; ship.shieldT = 15; ship.inv = 0.6;
-      if (KZ.plateFx) KZ.plateFx(ship);
+      if (KZ.eqPlatePop) KZ.eqPlatePop(ship);
       else for (let i = 0; i < 4; i++) pushFx('plate', ship.x + 20, ship.y + rand(-10, 10), rand(60, 220), rand(-220, 40), 0.7, 7, '#9aa7b4');
       KZ.fx.text(ship.x, ship.y - 30, 'PLAQUE !', '#dfe8f0', 18);
       sfx('shield');
@@ -765,7 +766,7 @@
       if (b.dead) continue;
       if (b.home > 0) {
         b.home -= dt;
-        const tg = (KZ.decoy && KZ.decoy()) || G.p;
+        const tg = (KZ.decoyOf && KZ.decoyOf()) || G.p;
         const want = Math.atan2(tg.y - b.y, tg.x - b.x);
         let a = Math.atan2(b.vy, b.vx), da = want - a;
         while (da > Math.PI) da -= TAU;
