@@ -61,6 +61,9 @@ fetchIndex() { # port, prefix → prefix.body, prefix.etag
 
 servesSamePageAsNative() {
   local wport nport
+  # Both programs embed the tree their own build assembled; they must be built from the same sources.
+  cmp -s "$build/gametree/baseline.json" "$(dirname "$native")/gametree/baseline.json" ||
+    { echo "  the two builds embed different game trees: build both from the same sources"; return 1; }
   wport=$(freePort); nport=$(freePort)
   wine "$exe" -serve-only -no-update -port "$wport" -data-dir "$(winPath "$tmp/wdata")" </dev/null >"$tmp/wine.out" 2>/dev/null &
   pids+=($!)
