@@ -87,7 +87,8 @@ export async function decodeMp3(mp3, wav) {
 
 export async function encodeMp3(wav, mp3, kbps) {
   try {
-    await run('lame', ['--quiet', '-m', 'm', '-b', String(kbps), '--noreplaygain', wav, mp3]);
+    // A little headroom: mp3 decoding overshoots the peaks of sharp attacks.
+    await run('lame', ['--quiet', '-m', 'm', '-b', String(kbps), '--noreplaygain', '--scale', '0.85', wav, mp3]);
   } catch (e) {
     throw new Error(`lame ${path.basename(wav)}: ${(e.stderr || e.message).trim()}`);
   }
