@@ -29,6 +29,16 @@ inline std::string makeKey(const std::filesystem::path& file) {
              shellQuote(file.string()));
 }
 
+// Signs a hand-edited manifest file again with the maker's signing code.
+inline void resign(const std::filesystem::path& manifest, const std::filesystem::path& key) {
+  const std::string js =
+      "const k=await import(process.argv[1]);const fs=await import('node:fs');"
+      "const key=await k.loadPrivateKey(process.argv[2]);"
+      "fs.writeFileSync(process.argv[3]+'.sig',k.signatureText(fs.readFileSync(process.argv[3]),key));";
+  run("node --input-type=module -e " + shellQuote(js) + " " + shellQuote((repoRoot() / "tools/release/keys.mjs").string()) +
+      " " + shellQuote(key.string()) + " " + shellQuote(manifest.string()));
+}
+
 using Files = std::map<std::string, std::string>;  // path → bytes
 
 // Writes the game tree and makes the release directory `out` with the maker's tool.

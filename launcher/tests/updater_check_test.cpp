@@ -210,14 +210,10 @@ TEST_F(Check, badServersAreSkippedInOrder) {
 
 TEST_F(Check, invalidManifestMessageHasNoBase) {
   makeRelease(rel("r2"), key(), 2, kV2);
-  // Re-sign a manifest without index.html.
+  // Signed, but without index.html.
   std::string bad = R"({"schema":1,"version":2,"files":[{"p":"a","h":")" + std::string(64, 'a') + R"(","s":1}]})";
   writeFile(rel("r2") / "updates/manifest.json", bad);
-  run("node -e " + shellQuote("import('" + (repoRoot() / "tools/release/keys.mjs").string() +
-                              "').then(async k=>{const fs=await import('node:fs');const key=await k.loadPrivateKey('" +
-                              key().string() + "');fs.writeFileSync('" +
-                              (rel("r2") / "updates/manifest.json.sig").string() + "',k.signatureText(fs.readFileSync('" +
-                              (rel("r2") / "updates/manifest.json").string() + "'),key));})"));
+  resign(rel("r2") / "updates/manifest.json", key());
   TestUpdateServer srv(rel("r2"));
   start({srv.base()});
   auto err = up->Check(ctx);
@@ -366,6 +362,7 @@ TEST_F(LauncherCheck, nothingHappensWithoutANewerEntryForThisPlatform) {
     bool withExe;
   };
   const Case cases[] = {
+      {"version0", launcherArgs(2), true},  // edited to 0 below: the tool refuses to write it
       {"version1", launcherArgs(1), true},
       {"otherPlatformOnly", launcherArgs(3, "other-amd64"), true},
       {"noProgramPath", launcherArgs(3), false},
@@ -374,6 +371,13 @@ TEST_F(LauncherCheck, nothingHappensWithoutANewerEntryForThisPlatform) {
     SCOPED_TRACE(c.name);
     fs::remove_all(rel("r1"));
     makeRelease(rel("r1"), key(), 1, kV1, c.args);
+    if (std::string(c.name) == "version0") {
+      const fs::path m = rel("r1") / "updates/manifest.json";
+      auto j = nlohmann::json::parse(readFile(m));
+      j["launcher"]["version"] = 0;
+      writeFile(m, j.dump());
+      resign(m, key());
+    }
     TestUpdateServer srv(rel("r1"));
     start({srv.base()}, c.withExe ? exe : fs::path{});
     ASSERT_FALSE(up->Check(ctx));

@@ -51,6 +51,7 @@ test('a newer launcher takes the program path; the next start clears the leftove
   assert.equal(srv.count('/downloads/linux-amd64/corvexa-primara'), 1);
   await l.kill();
 
+  await writeFile(`${exe}.new`, 'stale');
   await writeFile(`${exe}.new.part`, 'stale');
   const next = await startLauncher({ exe, dataDir, updateBase: srv.base, extra: ['-no-update'] });
   cleanup.push(() => next.kill());
