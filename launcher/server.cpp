@@ -22,23 +22,6 @@
 
 namespace corvexa {
 
-std::string defaultDataDir() {
-  if (std::string local = getEnv("LOCALAPPDATA"); !local.empty()) return (utf8Path(local) / kDataFolderName).string();
-  std::filesystem::path base;
-#ifdef _WIN32
-  base = std::filesystem::path("AppData") / "Local";
-#else
-  if (std::string xdg = getEnv("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') {
-    return (std::filesystem::path(xdg) / kDataFolderName).string();
-  }
-  base = std::filesystem::path(".local") / "share";
-#endif
-  const std::string home = homeDir();
-  return ((home.empty() ? base : utf8Path(home) / base) / kDataFolderName).string();
-}
-
-std::string pageAddress(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/index.html"; }
-
 int runLauncher(const std::vector<std::string>& args) {
   const ParsedOptions parsed = parseOptions(args);
   if (parsed.exitCode >= 0) {

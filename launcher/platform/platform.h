@@ -34,4 +34,10 @@ inline std::filesystem::path utf8Path(std::string_view s) {
   return std::filesystem::path(std::u8string(s.begin(), s.end()));
 }
 
+// A path as UTF-8 text (path::string() would use the Windows code page).
+inline std::string utf8Text(const std::filesystem::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 }  // namespace corvexa
