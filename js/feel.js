@@ -60,7 +60,7 @@
   function feelHit(e, dmg, x, y) {
     const f = F();
     const now = G.clock || 0;
-    if (!quiet() && f.flashes.length < CAP_CHIPS && !(now - (e._chipAt || -9) < 0.05)) {
+    if (!quiet() && f.flashes.length < CAP_CHIPS && !(e._chipAt !== undefined && now - e._chipAt < 0.05)) {
       e._chipAt = now;
       f.flashes.push({ x, y, r: clamp(7 + 0.3 * dmg, 8, 16), t: 0, life: 0.09 });
     }
@@ -71,6 +71,7 @@
     n.v += dmg;
     n.t = 0;
     n.pop = 1;
+    if (e.dead) floatAway(e); // the killing hit counts in the total that floats away
   }
   const top = (e) => e.y - (e.h || e.w || 40) / 2 - 8;
 

@@ -910,17 +910,19 @@
   };
 
   // ---------------------------------------------------------------- mount and read-outs
-  def('drawMount', (p) => {
+  // The main gun's picture sits on the arm's end, pushed back by the shot feel's recoil.
+  function drawGun(p) {
     const L = (fn(KZ.loadOf) ? KZ.loadOf(p) : G.load) || {};
     const name = 'm/' + L.weapon, im = KZ.img[name];
     if (!im || !(im.width || im.naturalWidth)) return;
-    const m = KZ.muzzle(p), w = p.w * 0.42;
-    KZ.sprite(name, m.x - w * 0.42, m.y + 2, w, { rot: m.a || 0 });
-  });
-  function def(name, f) { if (!fn(KZ[name])) KZ[name] = f; }
+    const m = KZ.muzzle(p), w = p.w * 0.42, kick = p === G.p && KZ.feel ? KZ.feel.kick || 0 : 0;
+    const a = m.a || 0;
+    KZ.sprite(name, m.x - w * 0.42 - kick * Math.cos(a), m.y + 2 - kick * Math.sin(a), w, { rot: a });
+  }
   const drawMount = KZ.drawMount;
   KZ.drawMount = function (p, ...a) {
-    const r = drawMount.call(this, p, ...a);
+    const r = fn(drawMount) ? drawMount.call(this, p, ...a) : undefined;
+    if (p && !p.dead) drawGun(p);
     if (p && !p.dead && p.guns) {
       const L = (fn(KZ.loadOf) ? KZ.loadOf(p) : G.load) || {};
       const c = KZ.ctx;

@@ -9,7 +9,7 @@ test('cadence: a gun fires at most once per frame, however high its rate modifie
   const w = await weaponSandbox({ gun: 'p_vent', load: { culasse: true, surcharge: true, reactor: 'r3' } });
   const { KZ, G } = w;
   G.diff = Object.assign({}, G.diff, { evo: true });
-  KZ.evo = { rateMul: () => 25 };
+  KZ.evoRate = () => 25;
   step(w, 30);
   assert.equal(w.pushed.length, 30, 'one round every frame, never two');
   assert.ok(gaps(w).every((g) => g === 1));
