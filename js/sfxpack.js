@@ -79,6 +79,8 @@
     g.gain.value = (TRIM[name] || 1) * vol;
     src.connect(g);
     g.connect(a.sfxGain);
+    src.start(0, Math.max(0, v[0] + shift), v[1]);
+    // Counted only once it really started; freed when it ends.
     voices++;
     perName[name] = (perName[name] || 0) + 1;
     let ended = false;
@@ -89,7 +91,6 @@
       perName[name]--;
       try { g.disconnect(); } catch (e) { /* already gone */ }
     };
-    src.start(0, Math.max(0, v[0] + shift), v[1]);
     return true;
   }
 
