@@ -116,8 +116,11 @@
     G.arm2Firing = true;
     if (n === 3) ship.fireT2 = ship.fireT3 || 0;
     ship.shot = ship['shot' + n] || 0;
+    const n0 = G.pb.length;
     try {
       KZ.shoot(ship);
+      // What the arm fired is tagged with its arm (the third with its gun too).
+      for (let i = n0; i < G.pb.length; i++) { G.pb[i].arm2 = true; if (n === 3) G.pb[i].arm3 = gunId; }
     } finally {
       ship['shot' + n] = ship.shot;
       ship.shot = keep.shot;

@@ -339,7 +339,7 @@
       const boss = bossLive();
       const part = boss && fn(KZ.bossNearestPart) ? KZ.bossNearestPart(cx, cy, reach) : null;
       if (part) {
-        arc(boltPts(cx, cy, part.x, part.y, i ? 5 : 7));
+        arc(boltPts(cx, cy, part.x, part.y, 7));
         if (fn(KZ.bossDamagePart)) KZ.bossDamagePart(part, dmg, part.x, part.y);
         impact(part.x, part.y, 18, 'violet');
         struck.push(part);

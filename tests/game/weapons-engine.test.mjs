@@ -96,6 +96,7 @@ test('an arm shot swaps gun, muzzle, multiplier and timer, and restores them eve
   KZ.armShot(p, 2, 'p_pulse');
   const bolt = G.pb[G.pb.length - 1];
   assert.equal(bolt.kind, 'pulse');
+  assert.equal(bolt.arm2, true);
   assert.ok(Math.abs(bolt.dmg - 3.6 * 1.12 * 0.5) < 1e-9, 'arm 2 fires at half damage');
   assert.ok(p.guns.p_pulse2, 'arm 2 keeps its own state');
   assert.ok(Math.abs(p.fireT2 - 11.5 / 60) < 1e-9, 'the arm timer took the cadence');
@@ -103,6 +104,7 @@ test('an arm shot swaps gun, muzzle, multiplier and timer, and restores them eve
   p.fireT3 = 1 / 10;
   KZ.armShot(p, 3, 'p_vent');
   assert.ok(p.guns.p_vent3);
+  assert.equal(G.pb[G.pb.length - 1].arm3, 'p_vent');
   assert.ok(Math.abs(p.fireT3 - 5.5 / 60) < 1e-9);
   assert.ok(Math.abs(G.pb[G.pb.length - 1].dmg - 3.6 * 1.12 * 0.35) < 1e-9, 'arm 3 fires at 35 %');
   // A throwing gun leaves nothing swapped behind.

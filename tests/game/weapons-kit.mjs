@@ -7,8 +7,11 @@ import { gameSandbox } from '../lib/sandbox.mjs';
 export const WEAPON_MODULES = ['core', 'opts', 'data', 'entities', 'extras', 'arsenal', 'feel', 'p_weapons_art', 'p_weapons', 'world'];
 export const GUNS = ['petoire', 'p_pulse', 'p_vent', 'p_arc', 'p_flak', 'p_mine', 'p_gauss', 'p_mark'];
 
-export async function weaponSandbox({ gun = 'petoire', seed = 3, load = {}, modules = WEAPON_MODULES, audio = false } = {}) {
-  const sb = await gameSandbox({ modules, seed, audio });
+// `beforeLoad(KZ)` runs after the scripts and before the load event (where the engine
+// wraps the boss doors), for stand-ins of modules that are not loaded.
+export async function weaponSandbox({ gun = 'petoire', seed = 3, load = {}, modules = WEAPON_MODULES, audio = false, beforeLoad = null } = {}) {
+  const sb = await gameSandbox({ modules, seed, audio, start: !beforeLoad });
+  if (beforeLoad) { beforeLoad(sb.KZ); sb.start(); await sb.settle(); }
   const { KZ } = sb;
   const G = KZ.G;
   KZ.input.usingMouse = false; // the ship keeps still: no pointer to follow
