@@ -18,10 +18,11 @@ const TABLE = {
 const RATE = 48000;
 
 // attackAt: where the decoded buffer's first attack lands (null: the sheet is missing).
-async function open({ attackAt = 0.0505, table = TABLE, gun } = {}) {
+async function open({ attackAt = 0.0505, table = TABLE, gun, undecodable = false } = {}) {
   const sb = await gameSandbox({ modules: ['core', 'opts'], audio: true, start: false });
   const AC = sb.window.AudioContext;
-  AC.prototype.decodeAudioData = function (bytes, ok) {
+  AC.prototype.decodeAudioData = function (bytes, ok, bad) {
+    if (undecodable) { if (bad) bad(new Error('EncodingError')); return Promise.reject(new Error('EncodingError')); }
     const buf = this.createBuffer(1, RATE * 2, RATE);
     const d = buf.getChannelData(0);
     const a = Math.round(attackAt * RATE);
@@ -63,7 +64,8 @@ const clips = (nodes) => nodes.filter((n) => n.kind === 'buffer' && n.buffer && 
 const synthesised = (nodes) => nodes.some((n) => n.kind === 'oscillator' || n.kind === 'biquad');
 
 test('a missing sheet leaves every effect to the synthesiser', async (t) => {
-  for (const [label, opts] of [['file not found', { attackAt: null }], ['no table in the page', { table: null }]]) {
+  const cases = [['file not found', { attackAt: null }], ['no table in the page', { table: null }], ['undecodable file', { undecodable: true }]];
+  for (const [label, opts] of cases) {
     await t.test(label, async () => {
       const sb = await open(opts);
       assert.equal(sb.KZ.sfx.loaded, false);
