@@ -175,5 +175,47 @@ TEST(HttpClient, deadlineIsPreciseDuringAStall) {
   EXPECT_LT(took, 2500ms);
 }
 
+// Certificates are checked: a self-signed one (the system store does not know it) fails
+// the exchange, whatever the body would have been.
+TEST(HttpClient, httpsRefusesAnUntrustedCertificate) {
+  TempDir root, certs;
+  writeFile(root / "f", kBody);
+  const std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                          "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                          shellQuote((certs / "key.pem").string()) + " -out " +
+                          shellQuote((certs / "cert.pem").string()) + " >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+  TestUpdateServer srv(root.path(), "{}", certs.path());
+  ASSERT_EQ(srv.base().rfind("https://", 0), 0u);
+  auto hc = client();
+  Context ctx;
+  bool got = false;
+  auto r = hc->get(ctx, HttpGet{srv.base() + "/f"}, [&](const char*, std::size_t) { return got = true; });
+  EXPECT_EQ(r.error, srv.base() + "/f: certificate not trusted");
+  EXPECT_FALSE(got);
+}
+
+// The optional stall limit: no body byte for that long ends the exchange; a slow but
+// steady body does not.
+TEST(HttpClient, stallLimitEndsOnlyASilentBody) {
+  TempDir root;
+  writeFile(root / "f", kBody);
+  TestUpdateServer srv(root.path(), R"({"/f":{"kind":"stall","after":4}})");
+  HttpClientOptions o;
+  o.userAgent = userAgent();
+  o.stallTimeout = 400ms;
+  auto hc = newHttpClient(o);
+  Context ctx;
+  auto sink = [](const char*, std::size_t) { return true; };
+  auto r = hc->get(ctx, HttpGet{srv.base() + "/f"}, sink);
+  EXPECT_EQ(r.error, srv.base() + "/f: stalled");
+  EXPECT_EQ(r.status, 200);
+
+  srv.setRules(R"({"/f":{"kind":"drip","chunk":4,"every":100}})");
+  r = hc->get(ctx, HttpGet{srv.base() + "/f"}, sink);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.bodyBytes, kBody.size());
+}
+
 }  // namespace
 }  // namespace corvexa

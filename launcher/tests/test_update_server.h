@@ -34,9 +34,13 @@ inline std::string shellQuote(const std::string& s) {
 class TestUpdateServer {
  public:
   // rulesJson maps request paths to misbehaviours, e.g. {"/f":{"kind":"stall","after":3}}.
-  explicit TestUpdateServer(const std::filesystem::path& dir, const std::string& rulesJson = "{}") {
+  // certDir (optional) holds cert.pem and key.pem: the server speaks HTTPS.
+  explicit TestUpdateServer(const std::filesystem::path& dir, const std::string& rulesJson = "{}",
+                            const std::filesystem::path& certDir = {}) {
     std::string cmd = "exec node " + shellQuote((repoRoot() / "tests/lib/update-server.mjs").string()) + " " +
                       shellQuote(dir.string()) + " 0 " + shellQuote(rulesJson);
+    if (!certDir.empty())
+      cmd += " " + shellQuote((certDir / "cert.pem").string()) + " " + shellQuote((certDir / "key.pem").string());
     pipe_ = popen(cmd.c_str(), "r");
     if (!pipe_) throw std::runtime_error("cannot start the test update server");
     char line[256] = {0};

@@ -9,14 +9,17 @@
 // `times` limits a misbehaviour to the first N requests of its path. For tests in other
 // processes, GET /__counts answers the counts as JSON and GET /__rules?r=JSON sets the rules.
 //
-// As a program: node tests/lib/update-server.mjs DIR [PORT [RULES_JSON]] prints its pid and
-// base URL on one line; RULES_JSON maps paths to rules. It ends with its parent process.
+// As a program: node tests/lib/update-server.mjs DIR [PORT [RULES_JSON [CERT KEY]]] prints
+// its pid and base URL on one line; RULES_JSON maps paths to rules; CERT and KEY (PEM files)
+// make it HTTPS. It ends with its parent process.
 import http from 'node:http';
+import https from 'node:https';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export async function startUpdateServer(root, { port = 0 } = {}) {
+// tls: { cert, key } (PEM) serves HTTPS instead of HTTP.
+export async function startUpdateServer(root, { port = 0, tls = null } = {}) {
   const rules = new Map(); // path → { kind, …, times }
   const counts = new Map();
   const agents = new Map(); // path → user agents seen
@@ -34,7 +37,7 @@ export async function startUpdateServer(root, { port = 0 } = {}) {
     return rule;
   }
 
-  const server = http.createServer(async (req, res) => {
+  const handle = async (req, res) => {
     const p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (p === '/__counts') { // for tests in other processes
       res.setHeader('Content-Type', 'application/json');
@@ -85,7 +88,8 @@ export async function startUpdateServer(root, { port = 0 } = {}) {
       default:
         return res.end(body);
     }
-  });
+  };
+  const server = tls ? https.createServer(tls, handle) : http.createServer(handle);
   server.on('connection', (s) => {
     sockets.add(s);
     s.on('close', () => sockets.delete(s));
@@ -94,7 +98,7 @@ export async function startUpdateServer(root, { port = 0 } = {}) {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', resolve);
   });
-  const base = `http://127.0.0.1:${server.address().port}`;
+  const base = `${tls ? 'https' : 'http'}://127.0.0.1:${server.address().port}`;
 
   return {
     base,
@@ -154,12 +158,13 @@ function drip(res, body, chunk, every) {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [dir, port, rules] = process.argv.slice(2);
+  const [dir, port, rules, cert, key] = process.argv.slice(2);
   if (!dir) {
-    console.error('usage: node tests/lib/update-server.mjs RELEASE_DIR [PORT [RULES_JSON]]');
+    console.error('usage: node tests/lib/update-server.mjs RELEASE_DIR [PORT [RULES_JSON [CERT KEY]]]');
     process.exit(2);
   }
-  const srv = await startUpdateServer(path.resolve(dir), { port: Number(port ?? 0) });
+  const tls = cert ? { cert: await readFile(cert), key: await readFile(key) } : null;
+  const srv = await startUpdateServer(path.resolve(dir), { port: Number(port ?? 0), tls });
   for (const [p, rule] of Object.entries(JSON.parse(rules ?? '{}'))) srv.misbehave(p, rule);
   console.log(`${process.pid} ${srv.base}`);
   const parent = process.ppid;
