@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { mkdir, readdir, readFile, writeFile, copyFile, rm } from 'node:fs/promises';
 import path from 'node:path';
-import { SHEET } from '../sound/sheet.mjs';
+import { SHEET, MIX } from '../sound/sheet.mjs';
 import { HULL_CLIPS, HULL_RATE } from '../sound/hull.mjs';
 import { renderClip, concat, encodeMp3, decodeMp3 } from '../sound/sox.mjs';
 import { readWav, firstAttack, measureClips } from '../sound/onsets.mjs';
@@ -41,8 +41,9 @@ async function pool(items, fn, width = 2) {
 const r4 = (x) => Math.round(x * 10000) / 10000;
 
 export async function renderSheet(work) {
+  for (const [name] of SHEET) if (!(name in MIX)) throw new Error(`sfxpack: no mix level for ${name}`);
   const clips = SHEET.flatMap(([name, count, recipe]) =>
-    Array.from({ length: count }, (_, v) => ({ name, v, clip: recipe(v) })));
+    Array.from({ length: count }, (_, v) => ({ name, v, clip: { ...recipe(v), level: MIX[name] } })));
   await pool(clips, (c, i) => renderClip(c.clip, path.join(work, `c${i}.wav`), { rate: SHEET_RATE, tmp: path.join(work, `t${i}`) }));
   const files = clips.map((_, i) => path.join(work, `c${i}.wav`));
   // Where each clip sits in the sheet as written, to guide the search after decoding.
