@@ -80,7 +80,7 @@ servesSamePageAsNative() {
 
 step "CorvexaPrimara.exe -version prints 1" versionPrintsOne
 step "CorvexaPrimara.exe -serve-only serves the native build's index.html and ETag" servesSamePageAsNative
-# Self-replacement over WinHTTP from the test update server (the test-key build).
-step "self-replacement of the Windows launcher" node tests/wine/selfupdate.mjs "$build/corvexa-primara-testkey.exe"
+# Updates over WinHTTP from the test update server (the test-key build): content, self-replacement.
+step "updates of the Windows launcher" node tests/wine/updates.mjs "$build/corvexa-primara-testkey.exe"
 
 exit $failed

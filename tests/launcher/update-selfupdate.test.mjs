@@ -34,7 +34,8 @@ async function setup(rules = {}) {
 }
 
 test('a newer launcher takes the program path; the next start clears the leftovers', async () => {
-  const { exe, oldBytes, newBytes, srv, dataDir } = await setup();
+  // Later checks (the scheduled one at 4 s) wait, so they cannot swap again under the asserts.
+  const { exe, oldBytes, newBytes, srv, dataDir } = await setup({ '/updates/manifest.json': { kind: 'hold', skip: 1 } });
   const l = await startLauncher({ exe, dataDir, updateBase: srv.base });
   cleanup.push(() => l.kill());
   await l.check();

@@ -6,7 +6,7 @@
 //
 // Kinds: status (code), longer, shorter, wrongHash, oversize (size), stall (after bytes),
 // drip (chunk bytes, every ms), reset (after bytes), hold (until srv.release(path)).
-// `times` limits a misbehaviour to the first N requests of its path. For tests in other
+// `skip` lets the first N requests of its path pass; `times` then limits it to N requests. For tests in other
 // processes, GET /__counts answers the counts as JSON and GET /__rules?r=JSON sets the rules.
 //
 // As a program: node tests/lib/update-server.mjs DIR [PORT [RULES_JSON [CERT KEY]]] prints
@@ -30,6 +30,10 @@ export async function startUpdateServer(root, { port = 0, tls = null } = {}) {
   function take(p) {
     const rule = rules.get(p);
     if (!rule) return null;
+    if (rule.skip > 0) {
+      rule.skip -= 1;
+      return null;
+    }
     if (rule.times !== undefined) {
       if (rule.times <= 0) return null;
       rule.times -= 1;

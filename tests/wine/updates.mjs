@@ -1,9 +1,10 @@
 #!/usr/bin/env node
-// Self-replacement of the Windows launcher under wine (run by scripts/wine-tests.sh):
-// a copy of the test-key exe runs from a temporary folder, fetches the "windows-amd64"
-// entry of a release over WinHTTP from the test update server and swaps itself; the next
-// start clears CorvexaPrimara.exe.old. A tampered exe leaves the program untouched.
-//   node tests/wine/selfupdate.mjs build/windows/corvexa-primara-testkey.exe
+// The update path of the Windows launcher under wine (run by scripts/wine-tests.sh): a copy
+// of the test-key exe runs from a temporary folder and, at its scheduled first check (4 s
+// after start), fetches over WinHTTP from the test update server: a content release that
+// the next page load promotes, or the "windows-amd64" launcher that it swaps in (the next
+// start clears CorvexaPrimara.exe.old). A tampered exe leaves the program untouched.
+//   node tests/wine/updates.mjs build/windows/corvexa-primara-testkey.exe
 import { spawn } from 'node:child_process';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -53,7 +54,6 @@ async function scenario(name, rules, expect) {
     const data = winPath(path.join(work, 'data'));
     try {
       const l = await startWine(exe, ['-data-dir', data, '-update-base', srv.base]);
-      await fetch(`${l.base}/__check`);
       let s;
       const end = Date.now() + 60000;
       do { await sleep(100); s = await l.state(); } while (!['uptodate', 'error'].includes(s.state) && Date.now() < end);
@@ -73,7 +73,52 @@ async function scenario(name, rules, expect) {
   }
 }
 
+// A content release over WinHTTP: verified blobs renamed into the store, then promoted by
+// the next page load.
+async function contentUpdate() {
+  const work = await tempDir('corvexa-wine-');
+  try {
+    const exe = path.join(work, 'bin', 'CorvexaPrimara.exe');
+    await mkdir(path.dirname(exe));
+    await copyFile(source, exe);
+    await mkdir(path.join(work, 'game', 'assets'), { recursive: true });
+    const page = '<!doctype html><html><body>release 2</body></html>';
+    await writeFile(path.join(work, 'game', 'index.html'), page);
+    await writeFile(path.join(work, 'game', 'assets', 'big.bin'), Buffer.alloc(3 << 20, 7));
+    await publish(path.join(work, 'rel'), path.join(work, 'game'), { version: 2, name: 'Deux' });
+    const srv = await startUpdateServer(path.join(work, 'rel'));
+    try {
+      const l = await startWine(exe, ['-data-dir', winPath(path.join(work, 'data')), '-update-base', `${srv.base}/`]);
+      try {
+          let s;
+        const end = Date.now() + 60000;
+        do { await sleep(100); s = await l.state(); } while (!['uptodate', 'error'].includes(s.state) && Date.now() < end);
+        assert.equal(s.state, 'uptodate', s.error);
+        assert.equal(s.contentReady, true);
+        const served = await (await fetch(`${l.base}/index.html`)).text();
+        assert.ok(served.startsWith('<!doctype html><html><body>release 2'), 'the next page load serves release 2');
+        const big = Buffer.from(await (await fetch(`${l.base}/assets/big.bin`)).arrayBuffer());
+        assert.equal(big.length, 3 << 20);
+        assert.equal((await l.state()).currentVersion, 2);
+      } finally {
+        await l.stop();
+      }
+    } finally {
+      await srv.close();
+    }
+  } finally {
+    await rm(work, { recursive: true, force: true });
+  }
+}
+
 let failed = 0;
+try {
+  await contentUpdate();
+  console.log('ok   wine: a content release is downloaded over WinHTTP and promoted');
+} catch (e) {
+  failed = 1;
+  console.log(`FAIL wine: content release\n  ${e.message}`);
+}
 for (const [name, rules, expect] of [
   ['wine: a newer launcher replaces CorvexaPrimara.exe, the next start removes .old', {}, async ({ s, exe, oldBytes, newBytes, srv }) => {
     assert.equal(s.state, 'uptodate', s.error);
@@ -85,6 +130,10 @@ for (const [name, rules, expect] of [
     assert.deepEqual(await readFile(exe), newBytes);
     assert.deepEqual(await readFile(`${exe}.old`), oldBytes);
     assert.ok(!existsSync(`${exe}.new`) && !existsSync(`${exe}.new.part`));
+  }],
+  ['wine: a missing launcher file gives its status line', { '/downloads/windows-amd64/CorvexaPrimara.exe': { kind: 'status', code: 404 } }, async ({ s, exe, oldBytes }) => {
+    assert.equal(s.error, 'launcher: 404 Not Found');
+    assert.deepEqual(await readFile(exe), oldBytes);
   }],
   ['wine: a tampered launcher leaves CorvexaPrimara.exe untouched', { '/downloads/windows-amd64/CorvexaPrimara.exe': { kind: 'wrongHash' } }, async ({ s, exe, oldBytes }) => {
     assert.equal(s.state, 'error');
