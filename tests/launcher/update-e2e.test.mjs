@@ -17,9 +17,11 @@ test('release N+1 end to end, then N+2 and garbage collection', async () => {
   const work = await tempDir();
   cleanup.push(() => rm(work, { recursive: true, force: true }));
   const page1 = await readFile(path.join(GAME, 'index.html'), 'utf8');
+  const baseline = JSON.parse(await readFile(path.join(GAME, '..', 'baseline.json'), 'utf8'));
   const page2 = page1.replace(/<\/body>(?![\s\S]*<\/body>)/, '<p id="v2">deux</p></body>');
   const v2only = Buffer.from('only in release 2\n');
-  const game2 = await gameVariant(path.join(work, 'g2'), { 'index.html': page2, 'assets/e2e/old.txt': v2only, 'assets/e2e/kept.txt': 'kept\n' });
+  const touched = baseline.files.find((f) => f.p !== 'index.html').p; // an existing file that changes
+  const game2 = await gameVariant(path.join(work, 'g2'), { 'index.html': page2, [touched]: 'changed\n', 'assets/e2e/old.txt': v2only, 'assets/e2e/kept.txt': 'kept\n' });
   await publish(path.join(work, 'r2'), game2, { version: 2, name: 'Deuxième' });
 
   const srv = await startUpdateServer(path.join(work, 'r2'));
@@ -29,8 +31,12 @@ test('release N+1 end to end, then N+2 and garbage collection', async () => {
   let launcher = await startLauncher({ dataDir, updateBase: srv.base });
   cleanup.push(() => launcher.kill());
 
-  const before = {};
-  for (const p of ['/index.html', '/assets/fonts/baloo2-latin.woff2']) before[p] = (await launcher.get(p)).etag;
+  const etags = async () => {
+    const out = {};
+    for (const { p } of baseline.files) out[p] = (await fetch(`${launcher.base}/${p}`, { method: 'HEAD' })).headers.get('etag');
+    return out;
+  };
+  const before = await etags();
   assert.equal((await launcher.get('/assets/e2e/kept.txt')).status, 404);
 
   await launcher.check();
@@ -44,8 +50,9 @@ test('release N+1 end to end, then N+2 and garbage collection', async () => {
   const page = await launcher.get('/index.html');
   assert.match(page.body.toString(), /<p id="v2">deux<\/p>/);
   assert.equal(page.etag, `"${sha(page2)}-i"`);
-  assert.notEqual(page.etag, before['/index.html']);
-  assert.equal((await launcher.get('/assets/fonts/baloo2-latin.woff2')).etag, before['/assets/fonts/baloo2-latin.woff2'], 'unchanged files keep their ETag');
+  const now = await etags();
+  const changed = Object.keys(now).filter((p) => now[p] !== before[p]);
+  assert.deepEqual(changed.sort(), [touched, 'index.html'].sort(), 'new ETags only for the changed files');
   const kept = await launcher.get('/assets/e2e/kept.txt');
   assert.equal(kept.status, 200);
   assert.equal(kept.etag, `"${sha('kept\n')}"`);
@@ -55,7 +62,7 @@ test('release N+1 end to end, then N+2 and garbage collection', async () => {
   assert.equal(after2.contentVersion, 2, 'the downloaded release stays named');
 
   // Release 3 drops a file of release 2; downloaded but never loaded before the restart.
-  const game3 = await gameVariant(path.join(work, 'g3'), { 'index.html': page2.replace('deux', 'trois'), 'assets/e2e/kept.txt': 'kept\n' });
+  const game3 = await gameVariant(path.join(work, 'g3'), { 'index.html': page2.replace('deux', 'trois'), [touched]: 'changed\n', 'assets/e2e/kept.txt': 'kept\n' });
   await publish(path.join(work, 'r3'), game3, { version: 3, name: 'Troisième' });
   srv.setRoot(path.join(work, 'r3'));
   await launcher.check();
