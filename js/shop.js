@@ -349,6 +349,350 @@
   }
   if (typeof document !== 'undefined' && document.addEventListener) document.addEventListener('DOMContentLoaded', wrapNewGame);
 
+  // ================================================================ the shop screen
+  // « I see MY SHIP, I pick a SLOT, I pick an ITEM, one big button says exactly what
+  // happens. » Rail of slots on the left, the catalogue in a well, the item card on paper,
+  // the footer with the hull, the message band and CONTINUER.
+  const RC = TH.relief.col;
+  const KIND_ORDER = { weapon: 0, mount2: 0, mount3: 0, hull: 0, rocket: 0, equip: 0, armmod: 1, reactor: 1, reload: 1 };
+  const scr = { slot: 'weapon', focus: 'list', sel: null, open: {}, scroll: null, t0: 0, seen: -9, state: null, data: null, stampKey: '', lastMx: -1, lastMy: -1, tab: -1 };
+  const keyOf = (r) => r.group ? 'group:' + r.group : r.kind + ':' + r.item.id + (r.lvl ? ':' + r.lvl : '');
+  const slotOf = (id) => UI.SHOP_SLOTS.find((x) => x.id === id) || UI.SHOP_SLOTS[0];
+  const chipOf = (r) => {
+    if (r.status === 'locked') return { lock: true };
+    if (r.status === 'equipped') return { s: r.kind === 'mount2' || r.kind === 'mount3' ? 'Monté' : 'Équipé', col: TH.c1 };
+    if (r.status === 'done') return { s: 'Acheté', col: RC.lime };
+    if (r.status === 'owned') return { s: 'Possédé', col: RC.vivid };
+    return { s: money(r.item.price) + ' $', col: r.status === 'afford' ? TH.good : TH.red, solid: r.status === 'afford' };
+  };
+  const subOf = (r) => {
+    if (r.status === 'locked') { const p = UI.primary(r); return p.reason || ''; }
+    if (r.kind === 'equip') return (KZ.gearCaption && KZ.gearCaption(r.item.id)) || r.item.desc || '';
+    if (r.kind === 'reload') return r.stat;
+    return r.stat || '';
+  };
+  // Catalogue of a slot: equipped, the advice, owned, afford, short, then two folded groups.
+  function catalogue(slotId) {
+    const S = slotOf(slotId), rows = buildRows(S.tab).filter((r) => !r.header && S.kinds.includes(r.kind));
+    const ord = (a, b) => (KIND_ORDER[a.kind] - KIND_ORDER[b.kind]) || (a.item.price - b.item.price);
+    const advice = UI.shopRecommended(slotId), ak = advice ? keyOf(advice) : null;
+    const pick = (st) => rows.filter((r) => r.status === st && keyOf(r) !== ak).sort(ord);
+    const list = [...pick('equipped')];
+    if (advice) list.push(Object.assign(advice, { featured: true }));
+    list.push(...pick('owned'), ...pick('afford'), ...pick('short'));
+    for (const [g, label, st] of [['done', 'Déjà achetés', 'done'], ['locked', 'Plus loin', 'locked']]) {
+      const items = pick(st);
+      if (!items.length) continue;
+      list.push({ group: g, label, items, item: { id: g, name: label, price: 0 } });
+      if (scr.open[g]) list.push(...items);
+    }
+    return { list, advice };
+  }
+  function summary(id) {
+    const L = G.load || {};
+    if (id === 'weapon') return (byId(KZ.WEAPONS, L.weapon) || {}).name || '—';
+    if (id === 'hull') return (byId(KZ.HULLS, L.hull) || {}).name || '—';
+    if (id === 'rocket') return L.rocket && L.rocket !== 'none' ? (byId(KZ.ROCKETS, L.rocket) || {}).name : 'aucune';
+    if (id === 'arm2') return !L.mount2 ? 'pas acheté' : ((byId(KZ.WEAPONS, L.w2) || {}).name || 'bras vide') + (L.mount3 ? ' + 3e' : '');
+    if (id === 'equip') { const n = (KZ.EQUIP || []).filter((e) => L[e.id]).length; return n ? n + (n > 1 ? ' objets' : ' objet') : 'aucun'; }
+    if (id === 'atelier') { const n = KZ.atelier && fn(KZ.atelier.owned) ? KZ.atelier.owned().length : 0; return n ? n + (n > 1 ? ' pièces' : ' pièce') : 'aucune pièce'; }
+    return '';
+  }
+  // Advice badges of the rail, recomputed only when a purchase or change happened.
+  const badges = { stamp: null, map: {} };
+  const badge = (id) => {
+    const st = UI.stamp();
+    if (badges.stamp !== st) { badges.stamp = st; badges.map = {}; for (const x of UI.SHOP_SLOTS) badges.map[x.id] = x.id !== 'atelier' && !!UI.shopRecommended(x.id); }
+    return badges.map[id];
+  };
+  function enter() {
+    scr.focus = 'list'; scr.open = {}; scr.sel = null; scr.scroll = TH.motion.scroll(); scr.t0 = TH.time();
+    G.shopMsg = ''; UI.shopMsgT = 0;
+    const tabSlot = UI.SHOP_SLOTS.find((x) => x.tab === UI.tab && x.tab !== 0);
+    scr.slot = tabSlot ? tabSlot.id : (['weapon', 'hull', 'rocket', 'equip', 'arm2'].find(badge) || 'weapon');
+    UI.tab = slotOf(scr.slot).tab; scr.tab = UI.tab; scr.data = null;
+  }
+  function setSlot(id) {
+    if (scr.slot === id) return;
+    scr.slot = id; UI.tab = slotOf(id).tab; scr.tab = UI.tab; scr.sel = null; scr.data = null; scr.scroll.to(0); TH.sfx('click');
+  }
+  UI.shopSetSlot = function (id) { if (UI.SHOP_SLOTS.some((x) => x.id === id)) { if (scr.scroll) setSlot(id); else { scr.slot = id; UI.tab = slotOf(id).tab; } } };
+
+  UI.drawShop = function () {
+    const c = KZ.ctx, ox = UI.ox || 0, W = (KZ.W || 960) + 2 * ox;
+    if (scr.state !== G.state || TH.fno - scr.seen > 30) enter();
+    scr.state = G.state; scr.seen = TH.fno;
+    if (UI.pending) { const p = UI.pending; UI.pending = null; doAct(p); }
+    if (UI.tab !== scr.tab) { const S = UI.SHOP_SLOTS.find((x) => x.tab === UI.tab); if (S) { scr.slot = S.id; scr.tab = UI.tab; scr.sel = null; scr.data = null; } }
+    // The shop spans the whole width: undo the centring of the 960 frame.
+    c.save(); c.translate(-ox, 0);
+    const keepW = KZ.W; KZ.W = W; UI.ox = 0;
+    let cont = false;
+    try { cont = drawShopScreen(W); } finally { KZ.W = keepW; UI.ox = ox; c.restore(); }
+    return cont;
+  };
+
+  function drawShopScreen(W) {
+    const t = TH.time() - scr.t0, I = KZ.input, phone = W > 1100 || TH.touch(), tt = phone ? 62 : 58;
+    const stamp = UI.stamp() + '|' + scr.slot + '|' + JSON.stringify(scr.open);
+    if (!scr.data || scr.stampKey !== stamp) { scr.data = catalogue(scr.slot); scr.stampKey = stamp; }
+    const { list } = scr.data;
+    // ---- window and header
+    const wx = 12, wy = 44, ww = W - 24, wh = 436;
+    TH.veil(0.5);
+    TH.surface(wx, wy, ww, wh, { kind: 'panel' });
+    TH.sparks(wx, wy);
+    const pl = TH.plate('Boutique', wx + 22, wy, { size: 28 });
+    const chapter = KZ.chapters && fn(KZ.chapters.of) ? (KZ.chapters.of(G.planetIdx || 0) || {}).n : (G.planetIdx || 0) + 1;
+    const nextTxt = isBoss() ? "le boss t'attend" : UI.roundTxt ? UI.roundTxt(G.round || 0, G.planetIdx || 0, { short: true }) : '';
+    if (!TH.touch()) TH.txt('Chapitre ' + (chapter || 1) + ' · ' + nextTxt, wx + 22 + pl.w + 14, wy + 2, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+    const mShown = TH.motion.val('shop:money', G.money || 0, 'count', G.money || 0);
+    const mv = TH.motion.peek('shop:money') || 0, tint = mv > (G.money || 0) + 0.5 ? TH.red2 : mv < (G.money || 0) - 0.5 ? TH.good : TH.cream;
+    TH.currency(W - 24 - 236, wy - 23, 236, 46, Math.round(mShown), { col: tint, bake: tint === TH.cream });
+    // ---- keyboard
+    const S = UI.SHOP_SLOTS, si = S.findIndex((x) => x.id === scr.slot);
+    if (TH.hit('tab')) setSlot(S[(si + (KZ.key('shift') ? S.length - 1 : 1)) % S.length].id);
+    for (let k = 1; k <= 6; k++) if (TH.hit(String(k))) setSlot(S[k - 1].id);
+    if (TH.hit('h')) UI.repair();
+    if (TH.hit('backspace')) UI.undoBuy();
+    // ---- geometry
+    const top = 78, bottom = 470, content = bottom - top;
+    const railW = clamp(Math.round(W * 0.21), 212, 250), cardW = clamp(Math.round(W * 0.33), 330, 410);
+    const slotH = clamp(Math.floor((content - 20) / 6), 44, tt), gap = clamp(Math.floor((content - 6 * slotH) / 5), 4, 9);
+    const rx = wx + 18, lx = rx + railW + 14, cx = wx + ww - 18 - cardW, lw = cx - 14 - lx;
+    // ---- rail
+    S.forEach((sl, i) => {
+      const y = top + i * (slotH + gap), on = sl.id === scr.slot;
+      const hov = TH.hov(rx, y, railW, slotH);
+      TH.hoverEnter('slot:' + sl.id, hov);
+      TH.surface(rx, y, railW, slotH, { kind: 'card', col: on ? TH.lt(RC.card, 0.16) : RC.card, sel: on, hv: hov && !on ? 0.5 : 0 });
+      const f = { y: TH.face.y, h: TH.face.h }, ss = Math.min(f.h - 6, 40);
+      TH.tile(rx + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: slotGlyph(sl.id) });
+      const tx = rx + 16 + ss;
+      TH.txt(sl.short, tx, f.y + f.h * 0.36, { size: 20, base: 'middle', bake: true, plain: true });
+      TH.txt(TH.fit(summary(sl.id), railW - (tx - rx) - 30, 18), tx, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+      if (badge(sl.id)) { const k = TH.motion.val('shop:b:' + sl.id, 1, 'pop', 0); c2(() => { const cc = KZ.ctx; cc.translate(rx + railW - 16, y + 10); cc.scale(k, k); TH.chip('!', 0, -12, { size: 18, h: 26, col: TH.good, align: 'center', padX: 8 }); }); }
+      if (hov && TH.clicked()) { setSlot(sl.id); scr.focus = 'list'; }
+      if (scr.focus === 'rail' && on && TH.kb()) TH.focus(rx, y, railW, slotH, 14);
+    });
+    if (scr.focus === 'rail') {
+      if (TH.anyHit('arrowup', 'z', 'w')) setSlot(S[(si + S.length - 1) % S.length].id);
+      if (TH.anyHit('arrowdown', 's')) setSlot(S[(si + 1) % S.length].id);
+      if (TH.anyHit('arrowright', 'd', 'enter')) scr.focus = 'list';
+    } else if (TH.anyHit('arrowleft', 'q', 'a', 'escape')) scr.focus = 'rail';
+    // ---- list
+    const slot = slotOf(scr.slot);
+    if (W >= 1000 && !TH.touch()) {
+      TH.txt(slot.name, lx + 4, top + 12, { size: 26, base: 'middle', bake: true });
+      TH.txt(slot.cap, lx + 4 + TH.tw(slot.name, 26) + 12, top + 14, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+    }
+    const ly = W >= 1000 && !TH.touch() ? top + 32 : top, lh = bottom - ly;
+    TH.well(lx, ly, lw, lh, { r: 14 });
+    if (!list.length && slot.id === 'atelier' && KZ.atelier && fn(KZ.atelier.drawTab)) { try { KZ.atelier.drawTab(false, { x: lx, y: ly, w: lw, h: lh }, scr.focus === 'list'); } catch (e) { console.warn(e); } }
+    // selection follows the item by key
+    let sel = list.findIndex((r) => keyOf(r) === scr.sel);
+    if (sel < 0) {
+      sel = list.findIndex((r) => r.featured);
+      if (sel < 0) sel = list.findIndex((r) => ['afford', 'owned', 'equipped'].includes(r.status));
+      if (sel < 0) sel = 0;
+      if (list.length) { scr.sel = keyOf(list[sel]); scr.scroll.to(0); }
+    }
+    const rowH = (r) => (r.featured ? 104 : tt);
+    const ys = []; let total = 6;
+    for (const r of list) { ys.push(total); total += rowH(r) + 4; }
+    const maxScroll = Math.max(0, total - lh + 2);
+    if (scr.focus === 'list' && list.length) {
+      let d = 0;
+      if (TH.anyHit('arrowdown', 's')) d = 1;
+      if (TH.anyHit('arrowup', 'z', 'w')) d = -1;
+      if (d) {
+        sel = clamp(sel + d, 0, list.length - 1); scr.sel = keyOf(list[sel]);
+        const y0 = ys[sel], y1 = y0 + rowH(list[sel]), p = scr.scroll.pos();
+        if (y0 - 6 < p) scr.scroll.to(Math.max(0, y0 - 6)); else if (y1 + 6 > p + lh) scr.scroll.to(Math.min(maxScroll, y1 + 6 - lh));
+      }
+    }
+    const overList = TH.hov(lx, ly, lw, lh);
+    // The wheel gives an impulse of sign × min(140, |delta|) × 0.8 (the scroller multiplies by 7.5).
+    if (overList && I.wheel) scr.scroll.by((Math.sign(I.wheel) * Math.min(140, Math.abs(I.wheel)) * 0.8) / 7.5);
+    if (overList && I.down && I.moved > 8) scr.scroll.grab(I.dyF || 0, 0, maxScroll); else scr.scroll.release();
+    const sp = scr.scroll.step(0, maxScroll);
+    const moved = I.mx !== scr.lastMx || I.my !== scr.lastMy; scr.lastMx = I.mx; scr.lastMy = I.my;
+    const cc = KZ.ctx;
+    cc.save(); cc.beginPath(); cc.rect(lx + 2, ly + 2, lw - 4, lh - 4); cc.clip();
+    list.forEach((r, i) => {
+      const y = ly + ys[i] - sp, h = rowH(r);
+      if (y > ly + lh || y + h < ly) return;
+      const x = lx + 8, w = lw - 16 - (maxScroll > 0 ? 10 : 0), on = i === sel;
+      if (r.group) {
+        const res = TH.row(x, y, w, h, { id: 'grp:' + r.group, title: r.label + ' : ' + r.items.length + (r.items.length > 1 ? ' objets' : ' objet'), chevron: false, sel: on, value: scr.open[r.group] ? '▴' : '▾', valueCol: TH.dim });
+        if (res.click && overList) { scr.open[r.group] = !scr.open[r.group]; scr.sel = keyOf(r); scr.data = null; TH.sfx('click'); }
+        if (on && scr.focus === 'list' && TH.anyHit('enter')) { scr.open[r.group] = !scr.open[r.group]; scr.data = null; }
+        if (on && scr.focus === 'list' && TH.kb()) TH.focus(x, y, w, h, 14);
+        return;
+      }
+      if (r.featured) TH.rays(x + 60, y + h / 2, 90, TH.am2, 0.1);
+      const rar = rarity(r.item), ch = chipOf(r);
+      const res = TH.row(x, y, w, h, { id: 'row:' + keyOf(r), sel: on, chevron: false, disabled: false });
+      const f = { y: TH.face.y, h: TH.face.h }, hov = res.hov, clk = res.click;
+      cc.save(); cc.fillStyle = r.status === 'equipped' ? TH.c1 : rar.col; cc.fillRect(x + 4, f.y + 8, 4, f.h - 16); cc.restore();
+      const ic = h - 18;
+      drawItemIcon(r, x + 14 + ic / 2, f.y + f.h / 2, Math.min(ic, r.featured ? 70 : 44));
+      const tx = x + 22 + Math.min(ic, r.featured ? 70 : 44);
+      let right = x + w - 12;
+      if (ch.lock) { TH.lock(right - 12, f.y + f.h / 2, 18, RC.offText); right -= 30; }
+      else right -= TH.chip(ch.s, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: ch.col, solid: ch.solid !== false && ch.solid !== undefined ? ch.solid : true }) + 8;
+      if (r.second) right -= TH.chip('Bras ' + r.second, right, f.y + f.h / 2 - 14, { size: 16, h: 28, align: 'right', col: TH.b2 }) + 6;
+      if (r.slot) right -= TH.chip('Touche ' + r.slot, right, f.y + f.h / 2 - 14, { size: 16, h: 28, align: 'right', col: TH.b2 }) + 6;
+      const room = right - tx;
+      TH.txt(TH.fit(r.item.name, room, 22), tx, f.y + f.h * (r.featured ? 0.34 : 0.38), { size: 22, base: 'middle', color: r.status === 'locked' ? RC.offText : TH.cream, plain: true, bake: true });
+      let sub = subOf(r);
+      while (sub && TH.tw(sub, 18) > room && /[·,+]/.test(sub)) sub = sub.slice(0, Math.max(sub.lastIndexOf('·'), sub.lastIndexOf(','), sub.lastIndexOf('+'))).trim();
+      TH.txt(TH.fit(sub, room, 18), tx, f.y + f.h * (r.featured ? 0.62 : 0.72), { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+      if (r.featured) TH.ribbon('Conseil', x + w - 70, y + 6, { size: 16 });
+      if (hov && overList && moved && !TH.touch() && !on) scr.sel = keyOf(r);
+      if (clk && overList) { scr.sel = keyOf(r); scr.focus = 'list'; }
+      if (on && scr.focus === 'list' && TH.kb()) TH.focus(x, y, w, h, 14);
+    });
+    cc.restore();
+    if (maxScroll > 0) {
+      const bh = Math.max(30, lh * lh / total), by = ly + (lh - bh) * clamp(sp / maxScroll, 0, 1);
+      cc.save(); cc.fillStyle = TH.rgba(RC.edge, 0.45); TH.rrect(cc, lx + lw - 12, by + 4, 6, bh - 8, 3); cc.fill(); cc.restore();
+      if (TH.touch() && TH.clicked() && TH.hov(lx + lw - 26, ly, 26, lh)) { const step = 3 * (tt + 4); scr.scroll.to(clamp(sp + (I.my > ly + lh / 2 ? step : -step), 0, maxScroll)); }
+    }
+    // ---- item card
+    const row = list[sel];
+    drawCard(row, cx, top, cardW, bottom - top, tt);
+    // ---- footer
+    const fy = 472, cw = clamp(Math.round(W * 0.26), 232, 300);
+    const p = G.p || { hp: 0, maxHp: 1 }, hf = p.maxHp ? clamp(p.hp / p.maxHp, 0, 1) : 0;
+    TH.hudPlate(wx + 10, fy, 320, tt, { side: 'left' });
+    const ff = { y: TH.face.y, h: TH.face.h };
+    TH.txt('Coque', wx + 24, ff.y + 16, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+    TH.bar(wx + 24, ff.y + 26, 150, 16, hf, null, { col: hf > 0.5 ? TH.c1 : hf > 0.25 ? TH.am : TH.red, key: 'shophull' });
+    TH.txt(Math.ceil(p.hp) + ' / ' + Math.round(p.maxHp), wx + 174, ff.y + 16, { size: 18, base: 'middle', align: 'right', plain: true, bake: true });
+    const q = UI.repairQuote();
+    if (q.missing <= 0) { TH.s4.check(wx + 204, ff.y + ff.h / 2, 18); TH.txt('Coque pleine', wx + 220, ff.y + ff.h / 2, { size: 18, base: 'middle', color: RC.lime, plain: true, bake: true }); }
+    else if (!(KZ.net && KZ.net.role === 'guest') && TH.btn('Réparer ' + money(q.pay) + ' $', wx + 186, fy + 6, 136, tt - 12, { kind: 'go', size: 18, disabled: q.pay <= 0, id: 'shop:repair' })) UI.repair();
+    band(wx + 342, fy, cx + cardW - cw - 14 - (wx + 342), tt);
+    const contHit = TH.btn('CONTINUER', W - 12 - cw, fy, cw, tt, { kind: 'primary', id: 'shop:cont', focus: false });
+    const go = contHit || TH.hit(' ') || TH.hit('c');
+    TH.windowShine(wx, wy, ww, wh - 8, { skip: [[cx, top, cardW, bottom - top]] });
+    UI.shopLayout = { at: t, W, ox: UI.ox, header: { x: wx, y: wy - 23, w: ww, h: 46 }, rail: { x: rx, y: top, w: railW, h: content }, list: { x: lx, y: ly, w: lw, h: lh }, detail: { x: cx, y: top, w: cardW, h: content }, cont: { x: W - 12 - cw, y: fy, w: cw, h: tt }, money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 } };
+    return !!go;
+  }
+  const c2 = (fn2) => { KZ.ctx.save(); try { fn2(); } finally { KZ.ctx.restore(); } };
+  const isBoss = () => { const l = UI.roundsOf ? UI.roundsOf(G.planetIdx || 0) : [4]; return (G.round || 0) === l[l.length - 1]; };
+  const GLYPH = { weapon: '⁍', arm2: '✚', rocket: '➤', hull: '⛉', equip: '✦', atelier: '⚙' };
+  function slotGlyph(id) {
+    return (g, cx, cy, s) => { g.save(); g.font = TH.font(Math.round(s * 0.7)); g.textAlign = 'center'; g.textBaseline = 'middle'; g.fillStyle = TH.cream; g.fillText(GLYPH[id] || '•', cx, cy + 1); g.restore(); };
+  }
+  function drawItemIcon(r, x, y, s) {
+    const name = icon(r);
+    if (name && KZ.img && KZ.img[name]) { KZ.sprite(name, x, y, s); return; }
+    TH.sticker('it:' + r.kind + ':' + r.item.id, x, y, s * 0.9, { draw: (g, cx, cy, ss, col) => { g.fillStyle = col || rarity(r.item).col; TH.rrect(g, cx - ss / 2, cy - ss / 2, ss, ss, ss * 0.25); g.fill(); if (!col) { g.fillStyle = RC.ink; g.font = TH.font(Math.round(ss * 0.55)); g.textAlign = 'center'; g.textBaseline = 'middle'; g.fillText(r.item.name.slice(0, 1), cx, cy + 1); } } });
+  }
+  function drawCard(row, x, y, w, h, tt) {
+    TH.paper(x, y, w, h, { mark: 'ring' });
+    const ph = h - 8, ink = TH.paperTxt, dim = TH.paperDim;
+    if (!row) { TH.txt('Rien ici', x + 20, y + 40, { size: 26, color: ink, stroke: false, plain: true }); TH.para('Aucun objet dans cet emplacement pour le moment.', x + 20, y + 70, w - 40, { size: 18, color: dim, plain: true, stroke: false }); return; }
+    if (row.group) {
+      const txt = row.group === 'done' ? 'Tu les as déjà : ils restent actifs. Touche la ligne pour les voir.' : 'Ces objets se débloquent plus tard, ou ne sont pas disponibles dans ce mode.';
+      TH.txt(row.label, x + 20, y + 40, { size: 26, color: ink, stroke: false, plain: true });
+      const hh = TH.para(txt, x + 20, y + 70, w - 40, { size: 18, color: dim, stroke: false });
+      row.items.slice(0, 6).forEach((r, i) => TH.txt('· ' + r.item.name, x + 24, y + 90 + hh + i * 24, { size: 18, color: ink, stroke: false, plain: true }));
+      return;
+    }
+    const ck = keyOf(row) + '|' + scr.stampKey;
+    if (!scr.card || scr.card.k !== ck) scr.card = { k: ck, d: UI.cardData(row) };
+    const d = scr.card.d, P = UI.primary(row);
+    let nsz = 26;
+    while (nsz > 20 && TH.tw(row.item.name, nsz) > w - 40) nsz--;
+    TH.txt(TH.fit(row.item.name, w - 40, nsz), x + 20, y + 36, { size: nsz, color: ink, stroke: false, plain: true });
+    let chx = x + 20;
+    chx += TH.chip(d.rar.name, chx, y + 48, { size: 16, h: 26, col: d.rar.col }) + 6;
+    if (d.role) chx += TH.chip(d.role.name, chx, y + 48, { size: 16, h: 26, col: d.role.col }) + 6;
+    else if (d.tag) TH.chip(TH.fit(d.tag, x + w - 20 - chx - 24, 16), chx, y + 48, { size: 16, h: 26, col: TH.b2 });
+    // bottom-up: button, reason, then sentence, bars and preview share the rest
+    const bh = tt, by = y + ph - 14 - bh;
+    let reasonY = by;
+    if (P.reason) { reasonY = by - 30; TH.lock(x + 30, reasonY + 12, 16, TH.paperInk); TH.txt(TH.fit(P.reason, w - 70, 18), x + 46, reasonY + 14, { size: 18, base: 'middle', color: '#b0283a', stroke: false, plain: true }); }
+    const desc = row.item.desc || '';
+    let size = 18, lines = TH.wrap(desc, w - 40, 18);
+    for (const [sz, max] of [[20, 3], [19, 3], [18, 4], [18, 5]]) { const l = TH.wrap(desc, w - 40, sz); if (l.length <= max) { size = sz; lines = l; break; } }
+    const descH = lines.length * Math.round(size * 1.25);
+    let room = reasonY - 6 - (y + 80) - descH - 4;
+    let nb = d.bars.length;
+    const barH = 26;
+    let pvH = clamp(room - nb * barH, 0, 112);
+    if (pvH < 56 && nb > 3) { nb = 3; pvH = clamp(room - nb * barH, 0, 112); }
+    if (pvH < 56) pvH = 0;
+    while (nb > 0 && nb * barH > room - pvH) nb--;
+    let cy = y + 80;
+    if (pvH >= 56) {
+      TH.well(x + 16, cy, w - 32, pvH, { r: 10 });
+      let drawn = false;
+      if (fn(KZ.preview) && row.kind === 'weapon') { try { c2(() => { const cc = KZ.ctx; cc.beginPath(); cc.rect(x + 18, cy + 2, w - 36, pvH - 4); cc.clip(); KZ.preview(row.kind, row.item.id, x + 18, cy + 2, w - 36, pvH - 4); }); drawn = true; } catch (e) { drawn = false; } }
+      if (!drawn) drawItemIcon(row, x + w / 2, cy + pvH / 2, Math.min(pvH - 16, 90));
+      if (d.dps) {
+        const delta = d.dpsBase && !row.equipped ? d.dps - d.dpsBase : 0;
+        const wdt = TH.chip('Dps ' + d.dps + (delta ? (delta > 0 ? '  ▲' : '  ▼') + Math.abs(delta) : ''), x + w - 24, cy + 8, { size: 16, h: 26, align: 'right', col: delta > 0 ? TH.good : delta < 0 ? TH.bad : RC.vivid });
+        void wdt;
+      }
+      cy += pvH + 8;
+    }
+    for (let i = 0; i < nb; i++) {
+      const b = d.bars[i], by2 = cy + i * barH;
+      const bx = x + 100, bw = Math.max(60, w - 100 - 150);
+      TH.txt(SHORT[b[0]] || b[0], x + 20, by2 + 9, { size: 16, base: 'middle', color: dim, stroke: false, plain: true, bake: true });
+      TH.bar(bx, by2 + 2, bw, 14, b[1], null, { col: d.rar.col === '#b9b2a6' ? TH.b2 : d.rar.col, tick: b.tick });
+      if (b[4]) starsAt(bx + bw + 10, by2 + 9, Math.round(b[3]));
+      else TH.txt(TH.fit(b[2], 72, 16), bx + bw + 10, by2 + 9, { size: 16, base: 'middle', color: ink, stroke: false, plain: true, bake: true });
+      if (b.delta) TH.txt((b.up ? '▲' : '▼') + b.delta, x + w - 18, by2 + 9, { size: 16, base: 'middle', align: 'right', color: b.up ? '#1f8a4c' : '#b0283a', stroke: false, plain: true, bake: true });
+    }
+    cy += nb * barH + 4;
+    lines.forEach((l, i) => TH.txt(l, x + 20, cy + size + i * Math.round(size * 1.25), { size, color: ink, stroke: false, plain: true }));
+    // the ONE big button
+    const label = P.label.replace(' ✔', '');
+    const bsz = clamp(Math.floor(w * 24 / (TH.tw(label, 24) + 60)), 18, 26);
+    if (UI.buyGlow > 0 && TH.fx()) { const gi = TH.glow(TH.am, 80); c2(() => { KZ.ctx.globalAlpha *= UI.buyGlow; KZ.ctx.drawImage(gi, x + w / 2 - 120, by + bh / 2 - 60, 240, 120); }); }
+    const hit = TH.btn(label, x + 16, by, w - 32, bh, { kind: P.kind, disabled: P.disabled && !P.reason && !P.short, sub: P.sub, size: bsz, shake: UI.shopShake || 0, id: 'shop:buy', icon: P.label.includes('✔') ? (g, cx, cy, s) => TH.s4.check(cx, cy, s * 0.6) : undefined });
+    if (hit || (scr.focus === 'list' && TH.hit('enter') && !row.group)) UI.press(row);
+  }
+  const SHORT = { 'DÉGÂTS / TIR': 'Dégâts', CADENCE: 'Cadence', 'PORTÉE': 'Portée', PERFORATION: 'Perfo', ZONE: 'Zone', RECHARGEMENT: 'Recharge', GUIDAGE: 'Guidage', RAYON: 'Rayon', COQUE: 'Coque', ENCAISSE: 'Encaisse', VITESSE: 'Vitesse', TAILLE: 'Taille', 'PAR MINUTE': 'Par min.' };
+  // A rating out of five, drawn as small stars.
+  function starsAt(x, y, n) {
+    const c = KZ.ctx;
+    c.save();
+    for (let i = 0; i < 5; i++) {
+      const cx = x + 6 + i * 13;
+      c.beginPath();
+      for (let k = 0; k < 10; k++) { const a = -Math.PI / 2 + k * Math.PI / 5, r = k % 2 ? 2.6 : 6; c.lineTo(cx + Math.cos(a) * r, y + Math.sin(a) * r); }
+      c.closePath();
+      c.fillStyle = i < n ? TH.am : TH.rgba(TH.paperInk, 0.18); c.fill();
+    }
+    c.restore();
+  }
+  function band(x, y, w, h) {
+    if (w < 80) return;
+    const u = UI.undoOpen() ? UI.undo : null;
+    if (u) {
+      TH.surface(x, y, w, h, { kind: 'card', col: RC.hud, edge: TH.am });
+      const f = TH.face, bw = 120;
+      TH.txt(TH.fit(u.name, w - bw - 30, 20), x + 14, f.y + f.h * 0.36, { size: 20, base: 'middle', plain: true, bake: true });
+      TH.txt('acheté · −' + money(u.cost) + ' $', x + 14, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.am2, plain: true, bake: true });
+      KZ.ctx.fillStyle = TH.good; KZ.ctx.fillRect(x + 12, f.y + f.h - 5, (w - bw - 30) * clamp(u.t / 6, 0, 1), 3);
+      if (TH.btn('ANNULER', x + w - bw - 8, y + 6, bw, h - 12, { kind: 'danger', size: 18, id: 'shop:undo' })) UI.undoBuy();
+      return;
+    }
+    const note = UI.shopNote ? UI.shopNote.text : null, msg = G.shopMsg;
+    let s = null, col = TH.cream;
+    if (note) { s = note; col = TH.good; } else if (msg) { s = msg; col = TH.red2; } else if (fn(KZ.pressure)) {
+      const pr = KZ.pressure();
+      if (pr && pr.tier > 0) { s = 'Menace ×' + dec(pr.dmg) + ' dégâts · ×' + dec(pr.hp) + ' PV'; col = pr.tier >= 4 ? TH.red2 : TH.am2; }
+    }
+    if (s) TH.txt(TH.fit(s, w - 20, 18), x + 10, y + h / 2 - 4, { size: 18, base: 'middle', color: col, plain: true, bake: true });
+  }
+
   const textW = (s, size = 18) => (TH && TH.tw ? TH.tw(s, size) : String(s).length * size * 0.55);
   const wrap = (s, w, size = 18) => (TH && TH.wrap ? TH.wrap(s, w, size) : [String(s)]);
   const icon = (row) => (row.kind === 'weapon' ? 'w/' + row.item.id : row.kind === 'hull' || row.kind === 'reactor' ? row.item.sprite : row.kind === 'rocket' ? 'rk/' + row.item.id : 'eq/' + row.item.id);
