@@ -42,3 +42,10 @@ export function manifestText({ version, name = '', date = '', notes = [], files,
   if (launcher) doc.launcher = launcher;
   return JSON.stringify(doc);
 }
+
+// The launcher's path rule: what it accepts as a file path of a release (or a launcher URL).
+export function validPath(p) {
+  if (typeof p !== 'string' || p.length === 0 || Buffer.byteLength(p) > 300) return false;
+  if (/[\\:\0]/.test(p) || p.startsWith('/')) return false;
+  return p.split('/').every((seg) => seg !== '' && seg !== '.' && seg !== '..' && (!seg.startsWith('.') || seg === '.well-known'));
+}
