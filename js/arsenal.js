@@ -274,8 +274,17 @@
     if (fn(KZ.drawShip)) KZ.drawShip(G.p);
     if (fn(KZ.drawFx)) KZ.drawFx();
     c.restore();
-    if (s.kind === 'weapon' && KZ.P_CAPTIONS && KZ.P_CAPTIONS[G.load.weapon]) {
-      KZ.text(KZ.P_CAPTIONS[G.load.weapon], x + w / 2, y + h - 11, { size: 14, color: '#eafcff', align: 'center', lw: 4, stroke: '#0a1424' });
+    const cap = s.kind === 'weapon' && KZ.P_CAPTIONS ? KZ.P_CAPTIONS[G.load.weapon] : null;
+    if (cap) {
+      // Inside the box: a narrow box gets a smaller caption rather than a spill.
+      c.save();
+      KZ.roundRect(c, x, y, w, h, 8);
+      c.clip();
+      c.font = "400 14px 'Russo One', 'Arial Black', sans-serif";
+      const tw = c.measureText(cap).width || 1;
+      const size = Math.max(7, Math.min(14, (14 * (w - 14)) / tw));
+      KZ.text(cap, x + w / 2, y + h - 11, { size, color: '#eafcff', align: 'center', lw: 4 * size / 14, stroke: '#0a1424' });
+      c.restore();
     }
     c.save();
     KZ.roundRect(c, x, y, w, h, 8);
