@@ -577,7 +577,7 @@
     const contHit = TH.btn('CONTINUER', W - 12 - cw, fy, cw, tt, { kind: 'primary', id: 'shop:cont', focus: false });
     const go = contHit || TH.hit(' ') || TH.hit('c');
     TH.windowShine(wx, wy, ww, wh - 8, { skip: [[cx, top, cardW, bottom - top]] });
-    UI.shopLayout = { at: t, W, ox: UI.ox, header: { x: wx, y: wy - 23, w: ww, h: 46 }, rail: { x: rx, y: top, w: railW, h: content }, list: { x: lx, y: ly, w: lw, h: lh }, detail: { x: cx, y: top, w: cardW, h: content }, cont: { x: W - 12 - cw, y: fy, w: cw, h: tt }, money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 } };
+    UI.shopLayout = { at: t, W, ox: UI.ox, header: { x: wx, y: wy - 23, w: ww, h: 46 }, rail: { x: rx, y: top, w: railW, h: content }, list: { x: lx, y: ly, w: lw, h: lh }, detail: { x: cx, y: top, w: cardW, h: content }, cont: { x: W - 12 - cw, y: fy, w: cw, h: tt }, buy: scr.buy, money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 } };
     return !!go;
   }
   const c2 = (fn2) => { KZ.ctx.save(); try { fn2(); } finally { KZ.ctx.restore(); } };
@@ -655,6 +655,7 @@
     const label = P.label.replace(' ✔', '');
     const bsz = clamp(Math.floor(w * 24 / (TH.tw(label, 24) + 60)), 18, 26);
     if (UI.buyGlow > 0 && TH.fx()) { const gi = TH.glow(TH.am, 80); c2(() => { KZ.ctx.globalAlpha *= UI.buyGlow; KZ.ctx.drawImage(gi, x + w / 2 - 120, by + bh / 2 - 60, 240, 120); }); }
+    scr.buy = { x: x + 16, y: by, w: w - 32, h: bh };
     const hit = TH.btn(label, x + 16, by, w - 32, bh, { kind: P.kind, disabled: P.disabled && !P.reason && !P.short, sub: P.sub, size: bsz, shake: UI.shopShake || 0, id: 'shop:buy', icon: P.label.includes('✔') ? (g, cx, cy, s) => TH.s4.check(cx, cy, s * 0.6) : undefined });
     if (hit || (scr.focus === 'list' && TH.hit('enter') && !row.group)) UI.press(row);
   }
