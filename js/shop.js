@@ -620,7 +620,7 @@
     let size = 18, lines = TH.wrap(desc, w - 40, 18);
     for (const [sz, max] of [[20, 3], [19, 3], [18, 4], [18, 5]]) { const l = TH.wrap(desc, w - 40, sz); if (l.length <= max) { size = sz; lines = l; break; } }
     const descH = lines.length * Math.round(size * 1.25);
-    let room = reasonY - 6 - (y + 80) - descH - 4;
+    let room = reasonY - 14 - (y + 80) - descH - 4;
     let nb = d.bars.length;
     const barH = 26;
     let pvH = clamp(room - nb * barH, 0, 112);
