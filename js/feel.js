@@ -109,21 +109,29 @@
         else { c.vy = 0; c.vx *= 0.85; c.spin = 0; c.bounces = 2; }
       }
     }
-    KZ.compact(f.cases, (c) => c.t < c.life && c.x >= -20);
+    KZ.compact(f.cases, caseLives);
     for (const s of f.flashes) s.t += dt;
-    KZ.compact(f.flashes, (s) => s.t < s.life);
-    const ease = 1 - Math.exp(-14 * dt);
-    for (const [e, n] of f.nums) {
-      n.t += dt;
-      n.pop = Math.max(0, n.pop - dt / 0.18);
-      if (e.dead) { floatAway(e); continue; }
-      if (n.t > 0.9) { f.nums.delete(e); continue; }
-      n.x += (e.x - n.x) * ease;
-      n.y += (top(e) - n.y) * ease;
-    }
+    KZ.compact(f.flashes, chipLives);
+    numDt = dt;
+    numEase = 1 - Math.exp(-14 * dt);
+    if (f.nums.size) f.nums.forEach(ageNum);
     for (const g of f.gone) { g.t += dt; g.y -= 30 * dt; }
-    KZ.compact(f.gone, (g) => g.t < 0.5);
+    KZ.compact(f.gone, goneLives);
   };
+  // Per-frame callbacks made once: the feel allocates nothing per frame but its records.
+  const caseLives = (c) => c.t < c.life && c.x >= -20;
+  const chipLives = (s) => s.t < s.life;
+  const goneLives = (g) => g.t < 0.5;
+  let numDt = 0, numEase = 0;
+  function ageNum(n, e) {
+    const f = F();
+    n.t += numDt;
+    n.pop = Math.max(0, n.pop - numDt / 0.18);
+    if (e.dead) { floatAway(e); return; }
+    if (n.t > 0.9) { f.nums.delete(e); return; }
+    n.x += (e.x - n.x) * numEase;
+    n.y += (top(e) - n.y) * numEase;
+  }
   const updateFx = KZ.updateFx;
   KZ.updateFx = function (dt, ...a) {
     const r = updateFx.call(this, dt, ...a);
@@ -187,15 +195,16 @@
     if (opt('dmgNums') === false || (!f.nums.size && !f.gone.length)) return;
     const c = KZ.ctx;
     c.save();
-    for (const [, n] of f.nums) {
-      const size = (n.v >= 60 ? 15 : 12.5) * (1 + 0.3 * n.pop);
-      KZ.text(String(Math.round(n.v)), n.x, n.y, { size, color: '#ffffff', align: 'center', stroke: '#0a1424', lw: 3.2 });
-    }
+    f.nums.forEach(drawNum);
     for (const g of f.gone) {
       c.globalAlpha = Math.max(0, 1 - g.t / 0.5);
       KZ.text(String(Math.round(g.v)), g.x, g.y, { size: g.v >= 60 ? 15 : 12.5, color: '#7fe3ff', align: 'center', stroke: '#0a1424', lw: 3.2 });
     }
     c.restore();
+  }
+  function drawNum(n) {
+    const size = (n.v >= 60 ? 15 : 12.5) * (1 + 0.3 * n.pop);
+    KZ.text(String(Math.round(n.v)), n.x, n.y, { size, color: '#ffffff', align: 'center', stroke: '#0a1424', lw: 3.2 });
   }
   let lightWrapped = false;
   const drawFxTexts = KZ.drawFxTexts;
