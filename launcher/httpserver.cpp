@@ -49,8 +49,10 @@ struct PartsBody {
       if (p.text) {
         out = net::const_buffer(p.text->data() + p.offset + done_, static_cast<std::size_t>(left));
       } else {
-        if (buf_.empty()) buf_.resize(kChunk);
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+        // Sized to what is sent: a full chunk for every small file costs an mmap and its
+        // page faults per answer, which serialises the threads on the address-space lock.
+        if (buf_.size() < want) buf_.resize(want);
         const std::int64_t n = v_.file ? v_.file->readAt(p.offset + done_, buf_.data(), want) : -1;
         if (n <= 0) {  // a short file cannot complete the promised length
           ec = http::error::body_limit;
