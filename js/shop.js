@@ -575,7 +575,8 @@
     else if (!(KZ.net && KZ.net.role === 'guest') && TH.btn('Réparer ' + money(q.pay) + ' $', wx + 186, fy + 6, 136, tt - 12, { kind: 'go', size: 18, disabled: q.pay <= 0, id: 'shop:repair' })) UI.repair();
     band(wx + 342, fy, cx + cardW - cw - 14 - (wx + 342), tt);
     const contHit = TH.btn('CONTINUER', W - 12 - cw, fy, cw, tt, { kind: 'primary', id: 'shop:cont', focus: false });
-    const go = contHit || TH.hit(' ') || TH.hit('c');
+    // Space or C continue; so does the gamepad's Start (mapped to P), which has no other use here.
+    const go = contHit || TH.hit(' ') || TH.hit('c') || TH.hit('p');
     TH.windowShine(wx, wy, ww, wh - 8, { skip: [[cx, top, cardW, bottom - top]] });
     UI.shopLayout = { at: t, W, ox: UI.ox, header: { x: wx, y: wy - 23, w: ww, h: 46 }, rail: { x: rx, y: top, w: railW, h: content }, list: { x: lx, y: ly, w: lw, h: lh }, detail: { x: cx, y: top, w: cardW, h: content }, cont: { x: W - 12 - cw, y: fy, w: cw, h: tt }, buy: scr.buy, money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 } };
     return !!go;

@@ -71,6 +71,38 @@ test('keyboard only: pick a gun in the list, buy it with Entrée, undo with Reto
   await page.close();
 });
 
+test('gamepad only: d-pad to a gun, A buys it, Start continues', async () => {
+  const page = await browser.newPage({ viewport: { width: 960, height: 540 }, deviceScaleFactor: 1 });
+  // A standard-mapping pad whose buttons the test holds and releases.
+  await page.addInitScript(() => {
+    const b = () => ({ pressed: false, touched: false, value: 0 });
+    window.__pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, b), timestamp: 0 };
+    navigator.getGamepads = () => [window.__pad];
+  });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(server.url + '?start=0,1&god=1&money=2400');
+  await page.waitForFunction(() => window.KZ && KZ.G && KZ.G.state === 'play', null, { timeout: 20000 });
+  await page.evaluate(() => { KZ.G.state = 'shop'; });
+  await frames(page, 20);
+  const tap = async (i) => {
+    await page.evaluate((k) => { __pad.buttons[k] = { pressed: true, touched: true, value: 1 }; }, i);
+    await frames(page, 3);
+    await page.evaluate((k) => { __pad.buttons[k] = { pressed: false, touched: false, value: 0 }; }, i);
+    await frames(page, 3);
+  };
+  await tap(13); // d-pad down: the next row
+  await tap(0); // A: the big button
+  let s = await state(page);
+  assert.notEqual(s.weapon, 'petoire');
+  assert.ok(s.money < 2400);
+  await tap(9); // Start
+  s = await state(page);
+  assert.equal(s.st, 'play');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('screenshots of the shop', async () => {
   for (const style of ['relief', 'glass']) {
     for (const width of [960, 1260]) {
