@@ -35,7 +35,7 @@ step() { # name, command…
   if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failed=1; fi
 }
 
-timeout -k 10 900 ctest --test-dir "$build" --output-on-failure -j 2 || failed=1
+timeout -k 10 900 ctest --test-dir "$build" --output-on-failure --timeout 120 -j 2 || failed=1
 
 freePort() { node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})'; }
 winPath() { local p=${1//\//\\}; echo "Z:$p"; }
@@ -78,7 +78,19 @@ servesSamePageAsNative() {
   [[ $line == "http://127.0.0.1:$wport/index.html" ]] || { echo "  printed [$line]"; return 1; }
 }
 
+noBrowserFails() {
+  # No browser in the prefix and a CORVEXA_BROWSER that does not exist: the fatal message, code 1.
+  local rc=0 port
+  port=$(freePort)
+  CORVEXA_BROWSER='Z:\nowhere\chrome.exe' timeout -k 5 60 wine "$exe" -no-update -port "$port" \
+    -data-dir "$(winPath "$tmp/fdata")" </dev/null >"$tmp/fail.out" 2>"$tmp/fail.err" || rc=$?
+  [[ $rc == 1 ]] || { echo "  exit code $rc"; return 1; }
+  grep -q "^Il faut Microsoft Edge ou Google Chrome pour afficher le jeu" "$tmp/fail.err" ||
+    { echo "  message: $(cat "$tmp/fail.err")"; return 1; }
+}
+
 step "CorvexaPrimara.exe -version prints 1" versionPrintsOne
+step "CorvexaPrimara.exe without a browser shows the message and ends with 1" noBrowserFails
 step "CorvexaPrimara.exe -serve-only serves the native build's index.html and ETag" servesSamePageAsNative
 # Updates over WinHTTP from the test update server (the test-key build): content, self-replacement.
 step "updates of the Windows launcher" node tests/wine/updates.mjs "$build/corvexa-primara-testkey.exe"
