@@ -99,7 +99,8 @@ Result<std::uint64_t> download(HttpClient& hc, const Context& ctx, const std::st
   if (opened && out.fail() && !writeErr) {
     closeErr = fileError("close", part, std::error_code(errno, std::generic_category()));
   }
-  MaybeError copyErr = r.error.empty() ? writeErr : MaybeError(Error{r.error});
+  // A failed write stops the transfer too: its own message says more than the client's.
+  MaybeError copyErr = writeErr ? writeErr : r.error.empty() ? std::nullopt : MaybeError(Error{r.error});
   if (copyErr || closeErr) {
     removeQuietly(part);
     return *joinErrors(copyErr, closeErr);
