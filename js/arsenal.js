@@ -243,8 +243,7 @@
     KZ.updateBullets(dt);
     if (fn(KZ.updateRockets)) KZ.updateRockets(dt);
     if (fn(KZ.updateExtras)) KZ.updateExtras(dt);
-    KZ.updateFx(dt);
-    if (fn(KZ.feelTick)) KZ.feelTick(dt);
+    KZ.updateFx(dt); // the shot feel ages with the effects
     G.eb.length = 0;
   }
 
