@@ -1,0 +1,69 @@
+#!/usr/bin/env node
+// Draw cost per frame of the shop (rail, catalogue, item card with its live preview,
+// footer) in headless Chromium, with the bake cache warm against the same frame with the
+// cache disabled; the goal is also no shop frame above 8 ms of script time at 1260×540. Each measured frame is flushed (a 1-pixel read
+// back), so the figures include the rasterisation, not just the recording of the calls.
+// Warm and disabled frames alternate and the medians are printed.
+//   node bench/ui-shop.mjs [--frames N] [--width 960|1260] [--style relief|glass]
+import { serveGame, launch, openGame, frames } from '../tests/browser/hud-page.mjs';
+
+const arg = (k, d) => { const i = process.argv.indexOf(k); return i > 0 ? process.argv[i + 1] : d; };
+const N = Number(arg('--frames', 300));
+const widths = arg('--width') ? [Number(arg('--width'))] : [960, 1260];
+const styles = arg('--style') ? [arg('--style')] : ['relief', 'glass'];
+
+const server = await serveGame();
+const browser = await launch();
+try {
+  for (const style of styles) {
+    for (const width of widths) {
+      const page = await openGame(browser, server.url, width, `?start=0,1&god=1&money=2400&uistyle=${style}`);
+      await page.waitForFunction(() => KZ.G.state === 'play');
+      await page.evaluate(() => { KZ.G.state = 'shop'; });
+      await frames(page, 10);
+      const r = await page.evaluate((n) => {
+        const G = KZ.G, UI = KZ.ui, TH = KZ.TH, ctx = KZ.ctx;
+        G.state = 'shop';
+        G.p.hp = G.p.maxHp * 0.6;
+        let images = 0;
+        const di = ctx.drawImage;
+        ctx.drawImage = function (...a) { images++; return di.apply(this, a); };
+        // One measured frame: draw, then flush (a 1-pixel read back) so rasterising counts.
+        function one(on, none) {
+          TH.cache.on = on;
+          const t0 = performance.now();
+          ctx.setTransform(KZ.pxScale, 0, 0, KZ.pxScale, 0, 0);
+          if (!none) KZ.drawCentred(() => UI.drawShop());
+          const t1 = performance.now();
+          ctx.getImageData(0, 0, 1, 1);
+          const t2 = performance.now();
+          TH.endFrame();
+          return [t2 - t0, t1 - t0];
+        }
+        TH.cache.clear();
+        for (let i = 0; i < 30; i++) one(true);
+        images = 0;
+        one(true);
+        const imgs = images;
+        const W = [], O = [], Z = [];
+        for (let i = 0; i < n; i++) { W.push(one(true)); O.push(one(false)); Z.push(one(true, true)); }
+        const med = (list, j) => list.map((x) => x[j]).sort((a, b) => a - b)[list.length >> 1];
+        const max = (list, j) => Math.max(...list.map((x) => x[j]));
+        const p95 = (list, j) => list.map((x) => x[j]).sort((a, b) => a - b)[Math.floor(list.length * 0.95)];
+        TH.cache.on = true;
+        ctx.drawImage = di;
+        return { warm: { ms: med(W, 0), script: med(W, 1), worst: max(W, 1), p95: p95(W, 1), images: imgs }, off: { ms: med(O, 0), script: med(O, 1) }, zero: med(Z, 0), entries: TH.cache.size };
+      }, N);
+      const f = (x) => x.toFixed(2).padStart(6);
+      const net = (x) => Math.max(0.05, x - r.zero);
+      console.log(`shop ${style} ${width}×540, ${N} frames, medians:`);
+      console.log(`  cache warm     ${f(r.warm.ms)} ms/frame (script ${f(r.warm.script)} ms, 95th percentile ${f(r.warm.p95)} ms, worst ${f(r.warm.worst)} ms; goal ≤ 8), ${r.warm.images} images/frame, ${r.entries} baked images`);
+      console.log(`  cache disabled ${f(r.off.ms)} ms/frame (script ${f(r.off.script)} ms)`);
+      console.log(`  warm is ${(net(r.off.ms) / net(r.warm.ms)).toFixed(2)}× faster (goal ≥ 3×); script alone ${(r.off.script / Math.max(0.05, r.warm.script)).toFixed(2)}×`);
+      await page.close();
+    }
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
