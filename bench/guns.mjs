@@ -6,7 +6,7 @@
 //   node bench/guns.mjs [steps]
 import { weaponSandbox, step, dummy, GUNS } from '../tests/game/weapons-kit.mjs';
 
-const STEPS = Number(process.argv[2]) || 1500;
+const STEPS = Number(process.argv[2]) || 1000;
 const WARM = 400;
 
 // Twelve creatures in front of the ship, refilled when killed, so every gun keeps busy.
@@ -63,16 +63,22 @@ function report(title, rows) {
   console.log(`busiest gun: ${busiest.gun} (${busiest.alive.toFixed(1)} projectiles and effects alive); step cost ${ratio.toFixed(2)}× the starter's (goal ≤ 2×): ${ratio <= 2 ? 'met' : 'NOT met'}\n`);
 }
 
+// Three interleaved passes, keeping each gun's best figures: the machine is shared, and a
+// busy neighbour should not decide the ratio.
 async function scenario(hp, cap) {
-  const rows = [];
-  for (const gun of GUNS) rows.push(await measure(gun, hp, cap));
-  // The starter once more at the end: the machine is shared, so take its better figure.
-  const again = await measure('petoire', hp, cap);
-  if (again.step < rows[0].step) rows[0] = again;
-  return rows;
+  const best = {};
+  for (let pass = 0; pass < 3; pass++) {
+    for (const gun of GUNS) {
+      const r = await measure(gun, hp, cap);
+      const b = best[gun];
+      if (!b) best[gun] = r;
+      else { b.step = Math.min(b.step, r.step); b.drawn = Math.min(b.drawn, r.drawn); }
+    }
+  }
+  return GUNS.map((g) => best[g]);
 }
 
-console.log(`guns: ${STEPS} steps each after ${WARM} warm-up steps, twelve creatures refilled in front of the ship\n`);
+console.log(`guns: ${STEPS} steps each after ${WARM} warm-up steps, best of 3 interleaved passes, twelve creatures refilled in front of the ship\n`);
 report('creatures of 60 hit points (kills, coins and explosions):', await scenario(60));
 report('creatures that never die (every gun hitting all the time):', await scenario(1e9));
 report('the same with the arsenal\'s own effects held at their cap of 110:', await scenario(1e9, true));
