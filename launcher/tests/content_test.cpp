@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "bridge.h"
 #include "crypto.h"
@@ -202,6 +203,22 @@ TEST_F(ContentStore, PendingIsPromotedExactlyOnce) {
   EXPECT_EQ(c.current()->m->Version, 15);
   EXPECT_FALSE(c.pending());
   EXPECT_FALSE(c.promote());
+}
+
+TEST_F(ContentStore, ConcurrentPageLoadsPromoteOnce) {
+  content c = store();
+  Manifest m = baseline();
+  m.Version = 14;
+  c.setPending(makeActive(m));
+  std::atomic<int> promoted{0};
+  std::vector<std::thread> loads;
+  for (int i = 0; i < 8; ++i)
+    loads.emplace_back([&] {
+      if (c.promote()) ++promoted;
+    });
+  for (auto& t : loads) t.join();
+  EXPECT_EQ(promoted.load(), 1);
+  EXPECT_EQ(c.current()->m->Version, 14);
 }
 
 TEST_F(ContentStore, InjectionCacheHoldsOneEntry) {
