@@ -16,6 +16,8 @@
   // ---------------------------------------------------------------- clock and rounds
   const perf = (typeof performance !== 'undefined' && performance.now) ? performance : Date;
   UI.now = () => (typeof KZ.hudClock === 'number' ? KZ.hudClock : perf.now());
+  // The hover tick of buttons, tabs and rows (the kit's soft synthetic tick).
+  if (typeof UI.tick !== 'function') UI.tick = TH.tick;
   const secs = () => UI.now() / 1000;
 
   UI.gradeOf = (hits) => (hits <= 0 ? 'S' : hits <= 2 ? 'A' : hits <= 5 ? 'B' : 'C');
