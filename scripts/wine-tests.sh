@@ -61,9 +61,6 @@ fetchIndex() { # port, prefix → prefix.body, prefix.etag
 
 servesSamePageAsNative() {
   local wport nport
-  # Both programs embed the tree their own build assembled; they must be built from the same sources.
-  cmp -s "$build/gametree/baseline.json" "$(dirname "$native")/gametree/baseline.json" ||
-    { echo "  the two builds embed different game trees: build both from the same sources"; return 1; }
   wport=$(freePort); nport=$(freePort)
   wine "$exe" -serve-only -no-update -port "$wport" -data-dir "$(winPath "$tmp/wdata")" </dev/null >"$tmp/wine.out" 2>/dev/null &
   pids+=($!)
@@ -71,9 +68,7 @@ servesSamePageAsNative() {
   pids+=($!)
   waitServing "$wport" && waitServing "$nport" || return 1
   fetchIndex "$wport" "$tmp/w" && fetchIndex "$nport" "$tmp/n" || { echo "  index.html fetch failed"; return 1; }
-  cmp -s "$tmp/w.body" "$tmp/n.body" || { echo "  index.html bytes differ"; return 1; }
-  [[ -s $tmp/w.etag ]] && cmp -s "$tmp/w.etag" "$tmp/n.etag" ||
-    { echo "  ETag differs: $(cat "$tmp/w.etag") vs $(cat "$tmp/n.etag")"; return 1; }
+  node tests/wine/same-page.mjs "$(dirname "$native")/gametree" "$tmp/n" "$build/gametree" "$tmp/w" || return 1
   local line; line=$(tr -d '\r' <"$tmp/wine.out")
   [[ $line == "http://127.0.0.1:$wport/index.html" ]] || { echo "  printed [$line]"; return 1; }
 }
