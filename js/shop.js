@@ -546,7 +546,8 @@
       const room = right - tx;
       TH.txt(TH.fit(r.item.name, room, 22), tx, f.y + f.h * (r.featured ? 0.34 : 0.38), { size: 22, base: 'middle', color: r.status === 'locked' ? RC.offText : TH.cream, plain: true, bake: true });
       let sub = subOf(r);
-      while (sub && TH.tw(sub, 18) > room && /[·,+]/.test(sub)) sub = sub.slice(0, Math.max(sub.lastIndexOf('·'), sub.lastIndexOf(','), sub.lastIndexOf('+'))).trim();
+      // A line too long loses its last clause (never at a decimal comma, which has no space after it).
+      while (sub && TH.tw(sub, 18) > room && / · |, | \+ /.test(sub)) sub = sub.slice(0, Math.max(sub.lastIndexOf(' · '), sub.lastIndexOf(', '), sub.lastIndexOf(' + '))).trim();
       TH.txt(TH.fit(sub, room, 18), tx, f.y + f.h * (r.featured ? 0.62 : 0.72), { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
       if (r.featured) TH.ribbon('Conseil', x + w - 70, y + 6, { size: 16 });
       if (hov && overList && moved && !TH.touch() && !on) scr.sel = keyOf(r);
@@ -666,9 +667,9 @@
     const c = KZ.ctx;
     c.save();
     for (let i = 0; i < 5; i++) {
-      const cx = x + 6 + i * 13;
+      const cx = x + 5 + i * 11;
       c.beginPath();
-      for (let k = 0; k < 10; k++) { const a = -Math.PI / 2 + k * Math.PI / 5, r = k % 2 ? 2.6 : 6; c.lineTo(cx + Math.cos(a) * r, y + Math.sin(a) * r); }
+      for (let k = 0; k < 10; k++) { const a = -Math.PI / 2 + k * Math.PI / 5, r = k % 2 ? 2.2 : 5.2; c.lineTo(cx + Math.cos(a) * r, y + Math.sin(a) * r); }
       c.closePath();
       c.fillStyle = i < n ? TH.am : TH.rgba(TH.paperInk, 0.18); c.fill();
     }
