@@ -418,6 +418,10 @@
   }
   UI.shopSetSlot = function (id) { if (UI.SHOP_SLOTS.some((x) => x.id === id)) { if (scr.scroll) setSlot(id); else { scr.slot = id; UI.tab = slotOf(id).tab; } } };
 
+  // For tools and tests: the screen's slot, selected entry and focus, and a slot's catalogue.
+  UI.shopState = () => ({ slot: scr.slot, sel: scr.sel, focus: scr.focus });
+  UI.shopCatalogue = (slot) => catalogue(slot || scr.slot).list;
+
   UI.drawShop = function () {
     const c = KZ.ctx, ox = UI.ox || 0, W = (KZ.W || 960) + 2 * ox;
     if (scr.state !== G.state || TH.fno - scr.seen > 30) enter();

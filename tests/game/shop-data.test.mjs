@@ -195,3 +195,31 @@ test('advice and card data', async () => {
   assert.equal(hull.bars[0][1], 1, 'the largest hull fills the bar');
   assert.equal(UI.cardData(row(UI, 2, 'r2')).tag, 'RÉACTEUR');
 });
+
+test('shop screen: catalogue order, folded groups, and the selection follows its item when a purchase re-sorts the list', async () => {
+  const sb = await inShop(1200);
+  const { KZ, G } = sb, UI = KZ.ui;
+  sb.frames(3);
+  assert.equal(UI.shopState().slot, 'weapon', 'opens on a slot with advice');
+  const list = UI.shopCatalogue('weapon');
+  const order = { equipped: 0, owned: 2, afford: 3, short: 4 };
+  const ranks = Array.from(list.filter((r) => !r.group), (r) => (r.featured ? 1 : order[r.status]));
+  assert.deepEqual(ranks, [...ranks].sort((a, b) => a - b), 'equipped, advice, owned, afford, short');
+  assert.ok(list[1].featured, 'the advice comes right after the equipped gun');
+  const sel = UI.shopState().sel;
+  assert.equal(sel, 'weapon:' + list[1].item.id, 'the advice is selected');
+  UI.press(list[1]);
+  sb.frames(2);
+  assert.equal(G.load.weapon, list[1].item.id);
+  assert.equal(UI.shopState().sel, sel, 'still the same item');
+  assert.equal(UI.shopCatalogue('weapon')[0].item.id, list[1].item.id, 'which now leads the list as equipped');
+  // Reload levels: the locked one sits in the folded "Plus loin" group.
+  UI.shopSetSlot('rocket');
+  sb.frames(2);
+  const rk = UI.shopCatalogue('rocket');
+  const far = rk.find((r) => r.group === 'locked');
+  assert.ok(far && far.items.some((r) => r.item.id === 'reload3'));
+  assert.ok(!rk.some((r) => !r.group && r.item.id === 'reload3'), 'folded');
+  assert.equal(G.state, 'shop');
+  assert.deepEqual(sb.logs.error, []);
+});
