@@ -453,6 +453,9 @@
     const mShown = TH.motion.val('shop:money', G.money || 0, 'count', G.money || 0);
     const mv = TH.motion.peek('shop:money') || 0, tint = mv > (G.money || 0) + 0.5 ? TH.red2 : mv < (G.money || 0) - 0.5 ? TH.good : TH.cream;
     TH.currency(W - 24 - 236, wy - 23, 236, 46, Math.round(mShown), { col: tint, bake: tint === TH.cream });
+    const net = KZ.net;
+    if (net && net.role === 'host') { const ok = fn(net.partnerReady) && net.partnerReady(); TH.txt(ok ? 'Ami : prêt' : 'Ami : achète…', W - 24 - 118, wy + 36, { size: 18, base: 'middle', align: 'center', color: ok ? TH.good : TH.dim, plain: true, bake: true }); }
+    else if (net && net.role === 'guest') TH.txt(net.rdy ? "Prêt · on attend l'hôte" : 'Achète, puis continue', W - 24 - 118, wy + 36, { size: 18, base: 'middle', align: 'center', color: TH.dim, plain: true, bake: true });
     // ---- keyboard
     const S = UI.SHOP_SLOTS, si = S.findIndex((x) => x.id === scr.slot);
     if (TH.hit('tab')) setSlot(S[(si + (KZ.key('shift') ? S.length - 1 : 1)) % S.length].id);
@@ -473,8 +476,11 @@
       const f = { y: TH.face.y, h: TH.face.h }, ss = Math.min(f.h - 6, 40);
       TH.tile(rx + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: slotGlyph(sl.id) });
       const tx = rx + 16 + ss;
-      TH.txt(sl.short, tx, f.y + f.h * 0.36, { size: 20, base: 'middle', bake: true, plain: true });
-      TH.txt(TH.fit(summary(sl.id), railW - (tx - rx) - 30, 18), tx, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+      if (slotH < 48) TH.txt(sl.short, tx, f.y + f.h / 2, { size: 20, base: 'middle', bake: true, plain: true }); // squeezed: the short name alone
+      else {
+        TH.txt(sl.short, tx, f.y + f.h * 0.36, { size: 20, base: 'middle', bake: true, plain: true });
+        TH.txt(TH.fit(summary(sl.id), railW - (tx - rx) - 30, 18), tx, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+      }
       if (badge(sl.id)) { const k = TH.motion.val('shop:b:' + sl.id, 1, 'pop', 0); c2(() => { const cc = KZ.ctx; cc.translate(rx + railW - 16, y + 10); cc.scale(k, k); TH.chip('!', 0, -12, { size: 18, h: 26, col: TH.good, align: 'center', padX: 8 }); }); }
       if (hov && TH.clicked()) { setSlot(sl.id); scr.focus = 'list'; }
       if (scr.focus === 'rail' && on && TH.kb()) TH.focus(rx, y, railW, slotH, 14);
@@ -545,15 +551,15 @@
       let right = x + w - 12;
       if (ch.lock) { TH.lock(right - 12, f.y + f.h / 2, 18, RC.offText); right -= 30; }
       else right -= TH.chip(ch.s, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: ch.col, solid: ch.solid !== false && ch.solid !== undefined ? ch.solid : true }) + 8;
-      if (r.second) right -= TH.chip('Bras ' + r.second, right, f.y + f.h / 2 - 14, { size: 16, h: 28, align: 'right', col: TH.b2 }) + 6;
-      if (r.slot) right -= TH.chip('Touche ' + r.slot, right, f.y + f.h / 2 - 14, { size: 16, h: 28, align: 'right', col: TH.b2 }) + 6;
+      if (r.second) right -= TH.chip('Bras ' + r.second, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: TH.b2 }) + 6;
+      if (r.slot) right -= TH.chip('Touche ' + r.slot, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: TH.b2 }) + 6;
       const room = right - tx;
       TH.txt(TH.fit(r.item.name, room, 22), tx, f.y + f.h * (r.featured ? 0.34 : 0.38), { size: 22, base: 'middle', color: r.status === 'locked' ? RC.offText : TH.cream, plain: true, bake: true });
       let sub = subOf(r);
       // A line too long loses its last clause (never at a decimal comma, which has no space after it).
       while (sub && TH.tw(sub, 18) > room && / · |, | \+ /.test(sub)) sub = sub.slice(0, Math.max(sub.lastIndexOf(' · '), sub.lastIndexOf(', '), sub.lastIndexOf(' + '))).trim();
       TH.txt(TH.fit(sub, room, 18), tx, f.y + f.h * (r.featured ? 0.62 : 0.72), { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
-      if (r.featured) TH.ribbon('Conseil', x + w - 70, y + 6, { size: 16 });
+      if (r.featured) TH.ribbon('Conseil', x + w - 70, y + 6, { size: 18 });
       if (hov && overList && moved && !TH.touch() && !on) scr.sel = keyOf(r);
       if (clk && overList) { scr.sel = keyOf(r); scr.focus = 'list'; }
       if (on && scr.focus === 'list' && TH.kb()) TH.focus(x, y, w, h, 14);
@@ -615,9 +621,9 @@
     while (nsz > 20 && TH.tw(row.item.name, nsz) > w - 40) nsz--;
     TH.txt(TH.fit(row.item.name, w - 40, nsz), x + 20, y + 36, { size: nsz, color: ink, stroke: false, plain: true });
     let chx = x + 20;
-    chx += TH.chip(d.rar.name, chx, y + 48, { size: 16, h: 26, col: d.rar.col }) + 6;
-    if (d.role) chx += TH.chip(d.role.name, chx, y + 48, { size: 16, h: 26, col: d.role.col }) + 6;
-    else if (d.tag) TH.chip(TH.fit(d.tag, x + w - 20 - chx - 24, 16), chx, y + 48, { size: 16, h: 26, col: TH.b2 });
+    chx += TH.chip(d.rar.name, chx, y + 48, { size: 18, h: 28, col: d.rar.col }) + 6;
+    if (d.role) chx += TH.chip(d.role.name, chx, y + 48, { size: 18, h: 28, col: d.role.col }) + 6;
+    else if (d.tag) TH.chip(TH.fit(d.tag, x + w - 20 - chx - 24, 18), chx, y + 48, { size: 18, h: 28, col: TH.b2 });
     // bottom-up: button, reason, then sentence, bars and preview share the rest
     const bh = tt, by = y + ph - 14 - bh;
     let reasonY = by;
@@ -641,7 +647,7 @@
       if (!drawn) drawItemIcon(row, x + w / 2, cy + pvH / 2, Math.min(pvH - 16, 90));
       if (d.dps) {
         const delta = d.dpsBase && !row.equipped ? d.dps - d.dpsBase : 0;
-        const wdt = TH.chip('Dps ' + d.dps + (delta ? (delta > 0 ? '  ▲' : '  ▼') + Math.abs(delta) : ''), x + w - 24, cy + 8, { size: 16, h: 26, align: 'right', col: delta > 0 ? TH.good : delta < 0 ? TH.bad : RC.vivid });
+        const wdt = TH.chip('Dps ' + d.dps + (delta ? (delta > 0 ? '  ▲' : '  ▼') + Math.abs(delta) : ''), x + w - 24, cy + 8, { size: 18, h: 28, align: 'right', col: delta > 0 ? TH.good : delta < 0 ? TH.bad : RC.vivid });
         void wdt;
       }
       cy += pvH + 8;
@@ -649,11 +655,11 @@
     for (let i = 0; i < nb; i++) {
       const b = d.bars[i], by2 = cy + i * barH;
       const bx = x + 100, bw = Math.max(60, w - 100 - 150);
-      TH.txt(SHORT[b[0]] || b[0], x + 20, by2 + 9, { size: 16, base: 'middle', color: dim, stroke: false, plain: true, bake: true });
+      TH.txt(SHORT[b[0]] || b[0], x + 20, by2 + 9, { size: 18, base: 'middle', color: dim, stroke: false, plain: true, bake: true });
       TH.bar(bx, by2 + 2, bw, 14, b[1], null, { col: d.rar.col === '#b9b2a6' ? TH.b2 : d.rar.col, tick: b.tick });
       if (b[4]) starsAt(bx + bw + 10, by2 + 9, Math.round(b[3]));
-      else TH.txt(TH.fit(b[2], 72, 16), bx + bw + 10, by2 + 9, { size: 16, base: 'middle', color: ink, stroke: false, plain: true, bake: true });
-      if (b.delta) TH.txt((b.up ? '▲' : '▼') + b.delta, x + w - 18, by2 + 9, { size: 16, base: 'middle', align: 'right', color: b.up ? '#1f8a4c' : '#b0283a', stroke: false, plain: true, bake: true });
+      else TH.txt(TH.fit(b[2], 72, 18), bx + bw + 10, by2 + 9, { size: 18, base: 'middle', color: ink, stroke: false, plain: true, bake: true });
+      if (b.delta) TH.txt((b.up ? '▲' : '▼') + b.delta, x + w - 18, by2 + 9, { size: 18, base: 'middle', align: 'right', color: b.up ? '#1f8a4c' : '#b0283a', stroke: false, plain: true, bake: true });
     }
     cy += nb * barH + 4;
     lines.forEach((l, i) => TH.txt(l, x + 20, cy + size + i * Math.round(size * 1.25), { size, color: ink, stroke: false, plain: true }));

@@ -250,11 +250,11 @@
     const room = fw - 24 - iconW - lockW - (iconW ? 8 : 0);
     const base = o.size || clamp(Math.round(fh * 0.5), 18, 32);
     const hasSub = !!o.sub;
-    const L = TH.fitLabel(label, room, hasSub ? Math.min(base, Math.round(fh * 0.38)) : base, o.minSize || 16, o.wrap !== false && !hasSub);
+    const L = TH.fitLabel(label, room, hasSub ? Math.min(base, Math.max(18, Math.round(fh * 0.42))) : base, o.minSize || 16, o.wrap !== false && !hasSub);
     const cx = fx + sx + (iconW ? (iconW + 8) / 2 : 0) - lockW / 2 + fw / 2;
     if (iconW) drawIcon(o.icon, cx - TH.tw(L.lines[0], L.size) / 2 - iconW / 2 - 6, fy + fh / 2, iconW);
-    const lh = L.size * 1.02;
-    const subSize = Math.max(11, Math.min(18, Math.round(fh * 0.26)));
+    const lh = L.size * (hasSub ? 0.96 : 1.02);
+    const subSize = fh >= 46 ? 18 : Math.max(11, Math.round(fh * 0.34)); // no relief text under 18 where it fits
     const total = L.lines.length * lh + (hasSub ? subSize * 1.05 : 0);
     let ty = fy + fh / 2 - total / 2 + lh / 2 + (relief ? 1 : 0);
     for (const line of L.lines) {
