@@ -421,8 +421,8 @@
     const def = b.def || {}, name = (def.name || b.name || 'Boss') + (b.revenant ? ' — revenant' : '');
     const c = ctx();
     c.save(); c.globalAlpha *= a * clamp(k, 0, 1); c.translate(0, (1 - k) * -40);
-    TH.hudPlate(x - 52, y - 34, bw + 68, 66, { side: 'center' });
-    TH.tile(x - 46, y - 24, 40, { col: '#b52a44', icon: (g, cx, cy, s) => TH.skull(cx, cy, s * 0.7, TH.cream) });
+    TH.hudPlate(x - 52, y - 32, bw + 68, 58, { side: 'center' });
+    TH.tile(x - 46, y - 24, 38, { col: '#b52a44', icon: (g, cx, cy, s) => TH.skull(cx, cy, s * 0.7, TH.cream) });
     if (Array.isArray(b.duo) && b.duo.length === 2) {
       const hw = (bw - 10) / 2;
       b.duo.forEach((d, i) => {
@@ -439,7 +439,7 @@
       if (f < g.last - 1e-4) { g.shown = Math.max(g.shown, g.last); g.hold = 0.5; }
       g.last = f;
       if (g.hold > 0) g.hold -= dt; else g.shown = Math.max(f, g.shown - 0.35 * dt);
-      TH.txt(TH.fit(name, bw, 20), x, y - 16, { size: 20, base: 'middle', plain: true, bake: true });
+      TH.txt(TH.fit(name, bw, 20), x, y - 15, { size: 20, base: 'middle', plain: true, bake: true });
       TH.bar(x, y - 2, bw, 20, f, g.shown > f ? g.shown : null, { col: b.shield ? TH.c1 : TH.red });
       const marks = def.marks || [];
       for (const m of marks) {
