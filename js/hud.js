@@ -268,10 +268,14 @@
     if (g.hit > 0.05) { c.save(); c.strokeStyle = TH.rgba(TH.red, g.hit); c.lineWidth = 3; TH.rrect(c, x + 1.5, y + 1.5, s - 3, s - 3, 10); c.stroke(); c.restore(); }
   }
   function hullBar(x, y, w, h, p, g, t) {
-    const f = g.f, sq = 1 - 0.3 * g.hit, bh = h * sq, by = y + (h - bh) / 2;
+    const f = g.f, sq = 1 - 0.3 * g.hit;
     const sx = g.shake > 0 ? Math.sin(t * 70) * 3 * (g.shake / 0.25) : 0;
     const segs = clamp(Math.round((p.maxHp || 100) / 50), 4, 12);
-    TH.bar(x + sx, by, w, bh, f, g.shown > f + 0.002 ? g.shown : null, { col: hullCol(f), segs, flash: Math.max(g.hit, g.heal) * 0.7 });
+    // The squash is a transform of the bar at its own size, so the baked images are reused.
+    const c = ctx();
+    c.save(); c.translate(0, y + h / 2); c.scale(1, sq); c.translate(0, -(y + h / 2));
+    TH.bar(x + sx, y, w, h, f, g.shown > f + 0.002 ? g.shown : null, { col: hullCol(f), segs, flash: Math.max(g.hit, g.heal) * 0.7 });
+    c.restore();
     TH.txt(Math.ceil(Math.max(0, p.hp || 0)), x + sx + w - 8, y + h / 2 + 1, { size: 20, align: 'right', base: 'middle', plain: true, lw: 4, bake: true });
   }
   function plateRing(cx, cy, R, p) {

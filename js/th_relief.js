@@ -321,7 +321,7 @@
     TH.barTrack(x, y, w, h);
     const col = o.col || TH.c1, ins = 2, iw = w - ins * 2, ih = h - ins * 2;
     if (ghost !== undefined && ghost !== null && ghost > shown) TH.barFill(x + ins, y + ins, iw * clamp(ghost, 0, 1), ih, o.ghostCol || '#f4f0ff', o);
-    TH.barFill(x + ins, y + ins, iw * shown, ih, o.flash ? TH.mix(col, '#ffffff', clamp(o.flash, 0, 1)) : col, o);
+    TH.barFill(x + ins, y + ins, iw * shown, ih, o.flash ? TH.mix(col, '#ffffff', Math.round(clamp(o.flash, 0, 1) * 6) / 6) : col, o); // a few flash steps, each baked once
     const c = ctx();
     if (o.glow && TH.fx()) {
       const gi = TH.glow(col, Math.max(16, h * 1.4));
