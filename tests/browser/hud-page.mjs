@@ -1,11 +1,15 @@
-// Helpers of the HUD browser tests and the UI benchmark: builds the game tree once into
-// build/g4/page, serves it on 127.0.0.1 and opens it in headless Debian Chromium.
+// Helpers of the HUD and shop browser tests and the UI benchmarks: builds the game tree
+// once into build/g4/page, serves it with the real launcher (-serve-only -game-root, so
+// the page is the current js/ even when the launcher binary is older), and opens it in
+// headless Debian Chromium. Without a built launcher a plain static server stands in.
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { existsSync } from 'node:fs';
 import { chromium } from 'playwright-core';
+import { LAUNCHER, startLauncher, tempDir, removeDir } from '../lib/launcher.mjs';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const OUT = path.join(ROOT, 'build', 'g4', 'page');
@@ -23,9 +27,19 @@ export function buildGame() {
   return path.join(OUT, 'game');
 }
 
-// A static server of the built tree; resolves to { url, close }.
+// Serves the built tree; resolves to { url, close }.
 export async function serveGame() {
   const dir = buildGame();
+  if (existsSync(LAUNCHER)) {
+    const dataDir = await tempDir('g4-data-');
+    try {
+      const srv = await startLauncher({ dataDir, extra: ['-no-update', '-game-root', OUT] });
+      return { url: new URL(srv.url).origin + '/index.html', close: async () => { await srv.stop(); await removeDir(dataDir); } };
+    } catch (e) {
+      await removeDir(dataDir);
+      throw e;
+    }
+  }
   const server = http.createServer(async (req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.resolve(dir, rel);
