@@ -3,19 +3,49 @@
 // fetched by the launcher (4 at a time, hashed, verified, renamed into the store) against
 // curl fetching the same files one after another in the same run. Prints wall times, peak
 // memory and the ratios; the launcher's peak is measured for half the release too, to show
-// it stays flat in the release size.
-//   node bench/update.mjs [--files 200] [--mb 50]
-import { spawn } from 'node:child_process';
+// it stays flat in the release size. The files come from a private nginx (or, with --node or
+// without nginx, from the Node test update server).
+//   node bench/update.mjs [--files 200] [--mb 50] [--node]
+import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { startUpdateServer } from '../tests/lib/update-server.mjs';
-import { publish, startLauncher, tempDir, sleep, LAUNCHER } from '../tests/lib/update-env.mjs';
+import { freePort, publish, startLauncher, tempDir, sleep, LAUNCHER } from '../tests/lib/update-env.mjs';
 
-const { values } = parseArgs({ options: { files: { type: 'string', default: '200' }, mb: { type: 'string', default: '50' } } });
+const { values } = parseArgs({ options: { files: { type: 'string', default: '200' }, mb: { type: 'string', default: '50' }, node: { type: 'boolean', default: false } } });
 const FILES = Number(values.files);
 const BYTES = Number(values.mb) * 1024 * 1024;
+
+// A private nginx serving the release folder: a static host faster than either client, so
+// the figures are the clients' own.
+async function startNginx(dir, root) {
+  const port = await freePort();
+  const conf = path.join(dir, 'nginx.conf');
+  await writeFile(conf, `worker_processes 2;
+${process.getuid() === 0 ? 'user root root;' : ''}
+daemon off;
+pid ${dir}/nginx.pid;
+error_log ${dir}/nginx-error.log;
+events { worker_connections 256; }
+http {
+  access_log off;
+  sendfile on;
+  keepalive_requests 100000;
+  types { application/octet-stream bin json sig; }
+  server { listen 127.0.0.1:${port}; root ${root}; }
+}
+`);
+  const proc = spawn('nginx', ['-p', dir, '-c', conf], { stdio: 'ignore' });
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i++) {
+    try { if ((await fetch(`${base}/updates/manifest.json`)).ok) return { base, close: async () => proc.kill('SIGKILL') }; } catch {}
+    await sleep(50);
+  }
+  proc.kill('SIGKILL');
+  throw new Error('nginx did not start');
+}
 
 async function peakKiB(pid) {
   const status = await readFile(`/proc/${pid}/status`, 'utf8');
@@ -44,7 +74,7 @@ async function launcherRun(work, srv, label) {
   const idle = await peakKiB(l.proc.pid);
   const t0 = process.hrtime.bigint();
   await l.check();
-  const s = await l.waitState((x) => x.state !== 'checking' && x.state !== 'downloading' && x.checked > 0, 600000);
+  const s = await l.waitState((x) => x.state !== 'checking' && x.state !== 'downloading' && x.checked > 0, 600000, 1);
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
   if (!s.contentReady) throw new Error(`launcher download failed: ${JSON.stringify(s)}`);
   const peak = await peakKiB(l.proc.pid);
@@ -76,8 +106,13 @@ try {
   console.log(`launcher: ${LAUNCHER}`);
   const full = await makeRelease(work, FILES, BYTES);
   const half = await makeRelease(work, Math.max(1, FILES / 2), BYTES / 2);
-  const srvFull = await startUpdateServer(full.out);
-  const srvHalf = await startUpdateServer(half.out);
+  const useNginx = !values.node && spawnSync('nginx', ['-v']).status === 0;
+  const serve = (root, name) => (useNginx ? startNginx(path.join(work, name), root) : startUpdateServer(root));
+  await mkdir(path.join(work, 'ngx-full'));
+  await mkdir(path.join(work, 'ngx-half'));
+  const srvFull = await serve(full.out, 'ngx-full');
+  const srvHalf = await serve(half.out, 'ngx-half');
+  console.log(`server: ${useNginx ? 'nginx' : 'the Node test update server'}`);
   await sleep(100);
 
   await curlRun(work, srvFull, full.paths); // warm the page cache for both

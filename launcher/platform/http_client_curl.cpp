@@ -1,10 +1,11 @@
-// libcurl behind HttpClient (Linux). One easy handle per request; the transfer
-// callback enforces cancellation, the per-request deadline and the stall limit.
+// libcurl behind HttpClient (Linux). One easy handle per request at a time, reused for
+// keep-alive; the transfer callback enforces cancellation and the stall limit.
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <vector>
 
 #include "http_client.h"
 
@@ -122,6 +123,9 @@ std::string curlMessage(CURLcode code, const char* detail) {
 class CurlClient final : public HttpClient {
  public:
   explicit CurlClient(HttpClientOptions o) : opt_(std::move(o)) { globalInit(); }
+  ~CurlClient() override {
+    for (CURL* h : idle_) curl_easy_cleanup(h);
+  }
 
   HttpResult get(const Context& ctx, const HttpGet& req, const HttpSink& sink) override {
     HttpResult result;
@@ -133,7 +137,7 @@ class CurlClient final : public HttpClient {
       return result;
     }
 
-    CURL* h = curl_easy_init();
+    CURL* h = take();
     if (!h) {
       result.error = req.url + ": cannot start a request";
       return result;
@@ -165,7 +169,7 @@ class CurlClient final : public HttpClient {
     CURLcode rc = curl_easy_perform(h);
     long code = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_cleanup(h);
+    give(h);
 
     if (code > 0 && code != 200) {  // answered, not OK: the head is all we need
       result.status = static_cast<int>(code);
@@ -192,7 +196,30 @@ class CurlClient final : public HttpClient {
   }
 
  private:
+  // Handles are kept between requests so their connections are reused (keep-alive).
+  CURL* take() {
+    {
+      std::lock_guard<std::mutex> lock(idleMu_);
+      if (!idle_.empty()) {
+        CURL* h = idle_.back();  // every request sets the same options again
+        idle_.pop_back();
+        return h;
+      }
+    }
+    return curl_easy_init();
+  }
+  void give(CURL* h) {
+    std::lock_guard<std::mutex> lock(idleMu_);
+    if (idle_.size() < 8) {
+      idle_.push_back(h);
+      return;
+    }
+    curl_easy_cleanup(h);
+  }
+
   HttpClientOptions opt_;
+  std::mutex idleMu_;
+  std::vector<CURL*> idle_;
 };
 
 }  // namespace

@@ -48,13 +48,13 @@ export async function startLauncher({ dataDir, updateBase, exe = LAUNCHER, extra
     async state() { return JSON.parse((await this.update()).text); },
     async check() { return (await fetch(`${base}/__check`)).status; },
     // Polls the update state until pred(state) holds.
-    async waitState(pred, ms = 15000) {
+    async waitState(pred, ms = 15000, every = 10) {
       const end = Date.now() + ms;
       let s;
       while (Date.now() < end) {
         s = await this.state();
         if (pred(s)) return s;
-        await sleep(10);
+        await sleep(every);
       }
       throw new Error(`update state never matched; last: ${JSON.stringify(s)}`);
     },
