@@ -1,7 +1,7 @@
 // The update path through the real launcher: signed releases made with the maker's tool
 // (tools/release) and the test-only key, served by the misbehaving test update server,
 // fetched by the test-key launcher in -serve-only mode on a free port and data directory.
-import { cp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { loadPrivateKey } from '../../tools/release/keys.mjs';
 import { makeRelease } from '../../tools/release/release.mjs';
@@ -10,7 +10,7 @@ import { BUILD, GAMETREE, ROOT, TESTKEY_LAUNCHER, freePort, sleep, startLauncher
 export { BUILD, ROOT, freePort, sleep, tempDir };
 export const LAUNCHER = TESTKEY_LAUNCHER;
 export const GAME = path.join(GAMETREE, 'game'); // the built-in tree, release 1
-export const TEST_KEY = path.join(ROOT, 'tests', 'keys', 'test-only-release-private.pem');
+const TEST_KEY = path.join(ROOT, 'tests', 'keys', 'test-only-release-private.pem');
 
 // A copy of the built-in game tree with `changes` applied (path → bytes, or null to remove).
 export async function gameVariant(dir, changes = {}) {
@@ -66,8 +66,4 @@ export async function startLauncher({ dataDir, updateBase, exe = LAUNCHER, extra
       await l.stop(signal);
     },
   };
-}
-
-export async function readJson(file) {
-  return JSON.parse(await readFile(file, 'utf8'));
 }
