@@ -576,15 +576,15 @@
     // ---- footer
     const fy = 472, cw = clamp(Math.round(W * 0.26), 232, 300);
     const p = G.p || { hp: 0, maxHp: 1 }, hf = p.maxHp ? clamp(p.hp / p.maxHp, 0, 1) : 0;
-    TH.hudPlate(wx + 10, fy, 320, tt, { side: 'left' });
+    TH.hudPlate(wx + 10, fy, 180, tt, { side: 'left' });
     const ff = { y: TH.face.y, h: TH.face.h };
     TH.txt('Coque', wx + 24, ff.y + 16, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
     TH.bar(wx + 24, ff.y + 26, 150, 16, hf, null, { col: hf > 0.5 ? TH.c1 : hf > 0.25 ? TH.am : TH.red, key: 'shophull' });
     TH.txt(Math.ceil(p.hp) + ' / ' + Math.round(p.maxHp), wx + 174, ff.y + 16, { size: 18, base: 'middle', align: 'right', plain: true, bake: true });
     const q = UI.repairQuote();
-    if (q.missing <= 0) { TH.s4.check(wx + 204, ff.y + ff.h / 2, 18); TH.txt('Coque pleine', wx + 220, ff.y + ff.h / 2, { size: 18, base: 'middle', color: RC.lime, plain: true, bake: true }); }
-    else if (!(KZ.net && KZ.net.role === 'guest') && TH.btn('Réparer ' + money(q.pay) + ' $', wx + 186, fy + 6, 136, tt - 12, { kind: 'go', size: 18, disabled: q.pay <= 0, id: 'shop:repair' })) UI.repair();
-    band(wx + 342, fy, cx + cardW - cw - 14 - (wx + 342), tt);
+    if (q.missing <= 0) { TH.s4.check(wx + 210, ff.y + ff.h / 2, 18); TH.txt('Coque pleine', wx + 226, ff.y + ff.h / 2, { size: 18, base: 'middle', color: RC.lime, plain: true, bake: true }); }
+    else if (!(KZ.net && KZ.net.role === 'guest') && TH.btn('Réparer ' + money(q.pay) + ' $', wx + 196, fy, 164, tt, { kind: 'go', size: 18, minSize: 18, disabled: q.pay <= 0, id: 'shop:repair' })) UI.repair();
+    band(wx + 372, fy, cx + cardW - cw - 14 - (wx + 372), tt);
     const contHit = TH.btn('CONTINUER', W - 12 - cw, fy, cw, tt, { kind: 'primary', id: 'shop:cont', focus: false });
     // Space or C continue; so does the gamepad's Start (mapped to P), which has no other use here.
     const go = contHit || TH.hit(' ') || TH.hit('c') || TH.hit('p');
@@ -694,7 +694,7 @@
       TH.txt(TH.fit(u.name, w - bw - 30, 20), x + 14, f.y + f.h * 0.36, { size: 20, base: 'middle', plain: true, bake: true });
       TH.txt('acheté · −' + money(u.cost) + ' $', x + 14, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.am2, plain: true, bake: true });
       KZ.ctx.fillStyle = TH.good; KZ.ctx.fillRect(x + 12, f.y + f.h - 5, (w - bw - 30) * clamp(u.t / 6, 0, 1), 3);
-      if (TH.btn('ANNULER', x + w - bw - 8, y + 6, bw, h - 12, { kind: 'danger', size: 18, id: 'shop:undo' })) UI.undoBuy();
+      if (TH.btn('ANNULER', x + w - bw, y, bw, h, { kind: 'danger', size: 18, minSize: 18, id: 'shop:undo' })) UI.undoBuy();
       return;
     }
     const note = UI.shopNote ? UI.shopNote.text : null, msg = G.shopMsg;

@@ -1,7 +1,7 @@
 // Helpers of the HUD and shop browser tests and the UI benchmarks: builds the game tree
-// once into build/g4/page, serves it with the real launcher (-serve-only -game-root, so
-// the page is the current js/ even when the launcher binary is older), and opens it in
-// headless Debian Chromium. Without a built launcher a plain static server stands in.
+// once into build/g4/page, serves it with the real launcher (-serve-only -game-root) when
+// that launcher serves this very page (a launcher that embeds an older build does not),
+// else with a plain static server, and opens it in headless Debian Chromium.
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
@@ -34,11 +34,19 @@ export async function serveGame() {
     const dataDir = await tempDir('g4-data-');
     try {
       const srv = await startLauncher({ dataDir, extra: ['-no-update', '-game-root', OUT] });
-      return { url: new URL(srv.url).origin + '/index.html', close: async () => { await srv.stop(); await removeDir(dataDir); } };
+      const url = new URL(srv.url).origin + '/index.html';
+      const close = async () => { await srv.stop(); await removeDir(dataDir); };
+      // A launcher that embeds its game ignores -game-root: use it only when it serves this
+      // very page (the bridge script aside, which it inserts before the last </body>).
+      const built = await readFile(path.join(dir, 'index.html'), 'utf8');
+      const served = await (await fetch(url)).text();
+      if (served.startsWith(built.slice(0, built.lastIndexOf('</body>')))) return { url, close };
+      await close();
     } catch (e) {
       await removeDir(dataDir);
       throw e;
     }
+    console.warn('hud-page: the launcher serves another build of the game; a static server serves this one');
   }
   const server = http.createServer(async (req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';

@@ -223,3 +223,24 @@ test('shop screen: catalogue order, folded groups, and the selection follows its
   assert.equal(G.state, 'shop');
   assert.deepEqual(sb.logs.error, []);
 });
+
+test('a phone-width canvas (1170 wide): every control at least 62 high, no text under 18', async () => {
+  const sb = await gameSandbox({ url: '?start=0,1&money=5000', size: [1170, 540] });
+  await sb.until(() => sb.G.state === 'play', 50);
+  const { KZ, G } = sb, TH = KZ.TH;
+  assert.equal(KZ.W, 1170);
+  G.state = 'shop';
+  G.p.hp -= 30;
+  const sizes = [], heights = [];
+  const txt = TH.txt, btn = TH.btn, surface = TH.surface;
+  TH.txt = function (s, x, y, o = {}) { sizes.push([o.size || 20, String(s)]); return txt.call(this, s, x, y, o); };
+  TH.btn = function (label, x, y, w, h, o) { heights.push([h, label]); return btn.call(this, label, x, y, w, h, o); };
+  sb.frames(3);
+  KZ.ui.shopApi.doAct(KZ.ui.shopCatalogue('weapon').find((r) => r.status === 'afford')); // the undo band with ANNULER
+  sb.frames(2);
+  TH.txt = txt; TH.btn = btn; void surface;
+  assert.ok(heights.some(([, l]) => l === 'ANNULER') && heights.some(([, l]) => /^Réparer/.test(l)) && heights.some(([, l]) => l === 'CONTINUER'));
+  for (const [h, l] of heights) assert.ok(h >= 62, `${l}: ${h} high`);
+  for (const [sz, s] of sizes) assert.ok(sz >= 18, `"${s}" at ${sz}`);
+  assert.ok(KZ.ui.shopLayout.rail.h >= 6 * 62, 'six slots of 62');
+});
