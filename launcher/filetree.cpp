@@ -5,6 +5,13 @@
 #include <fstream>
 #include <mutex>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace corvexa {
 namespace {
 
@@ -17,11 +24,33 @@ class MemoryFile : public ReadFile {
     std::memcpy(buf, bytes_.data() + offset, k);
     return static_cast<std::int64_t>(k);
   }
+  std::string_view inMemory() const override { return bytes_; }
 
  private:
   std::string_view bytes_;
 };
 
+#ifndef _WIN32
+// Positional reads need no lock and no stream buffer: answers for the same file run in parallel.
+class DiskFile : public ReadFile {
+ public:
+  explicit DiskFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~DiskFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool isOpen() const { return fd_ >= 0; }
+  std::int64_t readAt(std::uint64_t offset, char* buf, std::size_t n) override {
+    for (;;) {
+      const ssize_t r = ::pread(fd_, buf, n, static_cast<off_t>(offset));
+      if (r >= 0) return r;
+      if (errno != EINTR) return -1;
+    }
+  }
+
+ private:
+  int fd_;
+};
+#else
 class DiskFile : public ReadFile {
  public:
   explicit DiskFile(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
@@ -39,6 +68,7 @@ class DiskFile : public ReadFile {
   std::mutex mu_;  // one stream position
   std::ifstream in_;
 };
+#endif
 
 }  // namespace
 

@@ -17,6 +17,9 @@ class ReadFile {
   virtual ~ReadFile() = default;  // closes the file
   // Up to n bytes from offset into buf; 0 at the end, -1 on a read error.
   virtual std::int64_t readAt(std::uint64_t offset, char* buf, std::size_t n) = 0;
+  // The whole file when it already lies in memory for as long as this object lives (the
+  // built-in tree), so it can be sent without copying; empty otherwise.
+  virtual std::string_view inMemory() const { return {}; }
 };
 
 class FileTree {

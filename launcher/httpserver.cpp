@@ -46,8 +46,11 @@ struct PartsBody {
       const HttpResponse::Part& p = v_.parts[index_];
       const std::uint64_t left = p.length - done_;
       net::const_buffer out;
+      const std::string_view whole = v_.file && !p.text ? v_.file->inMemory() : std::string_view();
       if (p.text) {
         out = net::const_buffer(p.text->data() + p.offset + done_, static_cast<std::size_t>(left));
+      } else if (p.offset + p.length <= whole.size()) {  // built-in file: sent from where it lies
+        out = net::const_buffer(whole.data() + p.offset + done_, static_cast<std::size_t>(left));
       } else {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
         // Sized to what is sent: a full chunk for every small file costs an mmap and its
