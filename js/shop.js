@@ -685,18 +685,32 @@
     }
     c.restore();
   }
+  // The purchase toast, then its ghost fading out over 0.24 s once the offer ends.
+  const toastGhost = { u: null, t: 0 };
   function band(x, y, w, h) {
     if (w < 80) return;
-    const u = UI.undoOpen() ? UI.undo : null;
+    const live = UI.undoOpen() ? UI.undo : null;
+    if (live) { toastGhost.u = live; toastGhost.t = TH.time(); }
+    const fade = live ? 1 : toastGhost.u ? 1 - (TH.time() - toastGhost.t) / 0.24 : 0;
+    if (!live && fade <= 0) toastGhost.u = null;
+    const u = live || (fade > 0 ? toastGhost.u : null);
     if (u) {
-      TH.surface(x, y, w, h, { kind: 'card', col: RC.hud, edge: TH.am });
-      const f = TH.face, bw = 120;
-      TH.txt(TH.fit(u.name, w - bw - 30, 20), x + 14, f.y + f.h * 0.36, { size: 20, base: 'middle', plain: true, bake: true });
-      TH.txt('acheté · −' + money(u.cost) + ' $', x + 14, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.am2, plain: true, bake: true });
-      KZ.ctx.fillStyle = TH.good; KZ.ctx.fillRect(x + 12, f.y + f.h - 5, (w - bw - 30) * clamp(u.t / 6, 0, 1), 3);
-      if (TH.btn('ANNULER', x + w - bw, y, bw, h, { kind: 'danger', size: 18, minSize: 18, id: 'shop:undo' })) UI.undoBuy();
+      KZ.ctx.save(); KZ.ctx.globalAlpha *= clamp(fade, 0, 1);
+      try { purchaseToast(u, !!live, x, y, w, h); } finally { KZ.ctx.restore(); }
       return;
     }
+    bandLine(x, y, w, h);
+  }
+  function purchaseToast(u, live, x, y, w, h) {
+    TH.surface(x, y, w, h, { kind: 'card', col: RC.hud, edge: TH.am });
+    const f = { y: TH.face.y, h: TH.face.h }, bw = 120;
+    TH.txt(TH.fit(u.name, w - bw - 30, 20), x + 14, f.y + f.h * 0.36, { size: 20, base: 'middle', plain: true, bake: true });
+    TH.txt('acheté · −' + money(u.cost) + ' $', x + 14, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.am2, plain: true, bake: true });
+    KZ.ctx.fillStyle = TH.good;
+    KZ.ctx.fillRect(x + 12, f.y + f.h - 5, (w - bw - 30) * clamp(u.t / 6, 0, 1), 3); // the 6 s running out
+    if (TH.btn('ANNULER', x + w - bw, y, bw, h, { kind: 'danger', size: 18, minSize: 18, id: 'shop:undo', disabled: !live }) && live) UI.undoBuy();
+  }
+  function bandLine(x, y, w, h) {
     const note = UI.shopNote ? UI.shopNote.text : null, msg = G.shopMsg;
     let s = null, col = TH.cream;
     if (note) { s = note; col = TH.good; } else if (msg) { s = msg; col = TH.red2; } else if (fn(KZ.pressure)) {

@@ -19,7 +19,7 @@ async function inPlay(width, style) {
   await frames(page, 20);
   await page.evaluate(() => {
     const G = KZ.G;
-    KZ.ui.hudState.remindT = 0;
+    KZ.ui.hudState.remindT = 0; KZ.ui.banners.length = 0;
     G.load.rocket = 'frelon'; G.load.shield = true; G.p.shieldOn = true;
     G.p.hp = Math.round(G.p.maxHp * 0.22);
     G.combo = 14; G.comboT = 2.6; G.money += 260;
