@@ -84,6 +84,19 @@ noBrowserFails() {
     { echo "  message: $(cat "$tmp/fail.err")"; return 1; }
 }
 
+onlySystemDlls() {
+  # One self-contained file: every imported DLL comes with Windows.
+  local dll bad=0
+  for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/{print toupper($3)}'); do
+    case $dll in
+      KERNEL32.DLL|USER32.DLL|ADVAPI32.DLL|MSVCRT.DLL|WS2_32.DLL|MSWSOCK.DLL|WINHTTP.DLL|SHELL32.DLL|BCRYPT.DLL|CRYPT32.DLL) ;;
+      *) echo "  imports $dll"; bad=1 ;;
+    esac
+  done
+  return $bad
+}
+
+step "CorvexaPrimara.exe imports only system DLLs" onlySystemDlls
 step "CorvexaPrimara.exe -version prints 1" versionPrintsOne
 step "CorvexaPrimara.exe without a browser shows the message and ends with 1" noBrowserFails
 step "CorvexaPrimara.exe -serve-only serves the native build's index.html and ETag" servesSamePageAsNative
