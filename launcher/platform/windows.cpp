@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/windows_console.h"
 #include "platform/windows_text.h"
 
 namespace corvexa {
@@ -107,6 +108,17 @@ void listenForInterrupt() {
 void waitForInterrupt() {
   listenForInterrupt();
   WaitForSingleObject(interrupted, INFINITE);
+}
+
+void useParentConsole() {
+  auto leadsNowhere = [](DWORD which) {
+    HANDLE h = GetStdHandle(which);
+    return h == nullptr || h == INVALID_HANDLE_VALUE;
+  };
+  if (!leadsNowhere(STD_OUTPUT_HANDLE) || !leadsNowhere(STD_ERROR_HANDLE)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  std::freopen("CONOUT$", "w", stdout);
+  std::freopen("CONOUT$", "w", stderr);
 }
 
 std::string getEnv(const char* name) {
