@@ -12,28 +12,13 @@
 #include <vector>
 
 #include "http_client.h"
+#include "windows_text.h"
 
 namespace corvexa {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 std::string winhttpMessage(DWORD code) {
   switch (code) {
@@ -99,7 +84,7 @@ class CancelWatch {
 class WinHttpClient final : public HttpClient {
  public:
   explicit WinHttpClient(HttpClientOptions o) : opt_(std::move(o)) {
-    session_.h = WinHttpOpen(widen(opt_.userAgent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+    session_.h = WinHttpOpen(toWide(opt_.userAgent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
   }
 
@@ -120,7 +105,7 @@ class WinHttpClient final : public HttpClient {
       return static_cast<int>(std::max<long long>(1, ms));
     };
 
-    std::wstring url = widen(req.url);
+    std::wstring url = toWide(req.url);
     URL_COMPONENTS uc{};
     uc.dwStructSize = sizeof(uc);
     uc.dwHostNameLength = static_cast<DWORD>(-1);
@@ -184,7 +169,7 @@ class WinHttpClient final : public HttpClient {
     std::string reasonText;
     if (WinHttpQueryHeaders(request.load(), WINHTTP_QUERY_STATUS_TEXT, WINHTTP_HEADER_NAME_BY_INDEX, reason,
                             &reasonLen, WINHTTP_NO_HEADER_INDEX))
-      reasonText = narrow(reason);
+      reasonText = toUtf8(reason);
     result.status = static_cast<int>(code);
     result.statusLine = reasonText.empty() ? statusText(result.status)
                                            : std::to_string(result.status) + " " + reasonText;
