@@ -13,7 +13,6 @@
   const call = (name, ...a) => (fn(KZ[name]) ? KZ[name](...a) : undefined);
   const uiCall = (name, ...a) => (fn(UI[name]) ? UI[name](...a) : undefined);
   const list = (t) => (Array.isArray(t) ? t : t ? Object.values(t) : []);
-  const byId = (t, id) => (Array.isArray(t) ? t.find((r) => r && r.id === id) : t ? t[id] : undefined);
   const sfx = (name, gap) => { try { KZ.audio.play(name, gap); } catch (e) { /* silent */ } };
   const music = (name) => { try { KZ.audio.music(name); } catch (e) { /* silent */ } };
   const rpp = () => KZ.ROUNDS_PER_PLANET || 5;
@@ -323,56 +322,34 @@
   }
 
   // ---------------------------------------------------------------- autopilot
-  const BUY = [['weapons', 'p_pulse'], ['hulls', 'rafistolee'], ['rockets', 'frelon'], ['weapons', 'p_vent'], ['weapons', 'p_flak'], ['equip', 'magnet'], ['hulls', 'cuirassee'], ['weapons', 'p_arc'], ['rockets', 'chercheuse'], ['rockets', 'rapace'], ['reload', 1], ['equip', 'shield'], ['weapons', 'p_gauss'], ['hulls', 'forteresse'], ['reload', 2], ['weapons', 'p_mine'], ['weapons', 'p_mark'], ['hulls', 'behemoth'], ['rockets', 'essaim'], ['rockets', 'grappe'], ['reload', 3]];
+  // The autopilot shops like a player: it takes rows from the shop's data side and presses
+  // their big button, so prices, locks, undo and the repair rules are the shop's own.
+  const BUY = [['weapon', 'p_pulse'], ['hull', 'rafistolee'], ['rocket', 'frelon'], ['weapon', 'p_vent'], ['weapon', 'p_flak'], ['equip', 'magnet'], ['hull', 'cuirassee'], ['weapon', 'p_arc'], ['rocket', 'chercheuse'], ['rocket', 'rapace'], ['reload', 1], ['equip', 'shield'], ['weapon', 'p_gauss'], ['hull', 'forteresse'], ['reload', 2], ['weapon', 'p_mine'], ['weapon', 'p_mark'], ['hull', 'behemoth'], ['rocket', 'essaim'], ['rocket', 'grappe'], ['reload', 3]];
   const OLD_PREF = ['annihil', 'gatling', 'rail', 'arc', 'plasma', 'scie', 'mitraille', 'petoire'];
-  function botRepair() {
-    const p = G.p;
-    if (!p || p.hp >= p.maxHp) return;
-    const price = Number(KZ.REPAIR_PRICE) || 1.5;
-    const pts = Math.min(p.maxHp - p.hp, Math.floor(G.money / price));
-    if (pts <= 0) return;
-    p.hp += pts;
-    G.money -= Math.ceil(pts * price);
+  const shopApi = () => (KZ.ui && KZ.ui.shopApi && fn(KZ.ui.shopApi.find) ? KZ.ui.shopApi : null);
+  function botRepair(api) {
+    const q = fn(api.repairQuote) ? api.repairQuote() : { pay: 1 };
+    if (q.pay > 0) api.repair();
   }
-  function botBuy(kind, id) {
-    const L = G.load, O = G.owned;
-    let rec, price;
-    if (kind === 'reload') {
-      rec = KZ.RELOAD && KZ.RELOAD[id];
-      if (!rec || (L.reload || 0) >= id) return true;
-      price = rec.price;
-    } else if (kind === 'equip') {
-      rec = byId(KZ.EQUIP, id);
-      if (!rec || L[id]) return true;
-      price = rec.price;
-    } else {
-      rec = byId(kind === 'weapons' ? KZ.WEAPONS : kind === 'hulls' ? KZ.HULLS : KZ.ROCKETS, id);
-      if (!rec || (O[kind] || []).includes(id)) return true;
-      price = rec.price;
-    }
-    price = Number(price) || 0;
-    if (G.money < price) return false;
-    G.money -= price;
-    if (kind === 'reload') L.reload = id;
-    else if (kind === 'equip') L[id] = true;
-    else {
-      (O[kind] = O[kind] || []).push(id);
-      if (kind === 'hulls') L.hull = id;
-      if (kind === 'rockets') L.rocket = id;
-    }
-    KZ.logLine('buy', id);
+  // False stops the list: the money does not cover this item. Absent, owned and locked
+  // rows are passed over.
+  function botBuy(api, kind, id) {
+    const row = api.find(kind, id);
+    if (!row || row.owned || row.status === 'locked') return true;
+    if (row.status !== 'afford' || !api.press(row)) return false;
+    KZ.logLine('buy', row.item.id);
     return true;
   }
   function botShop() {
-    if (!G.load || !G.owned) return;
-    if (G.p && G.p.hp < 0.8 * G.p.maxHp) botRepair();
-    for (const [kind, id] of BUY) if (!botBuy(kind, id)) break;
-    call('applyLoadout');
-    botRepair();
+    const api = shopApi();
+    if (!api || !G.load || !G.owned) return;
+    if (G.p && G.p.hp < 0.8 * G.p.maxHp) botRepair(api);
+    for (const [kind, id] of BUY) if (!botBuy(api, kind, id)) break;
+    if (G.p && G.p.hp < G.p.maxHp) botRepair(api);
     // The live guild guns come first, the dearest owned one; then the old preference list.
     const live = list(KZ.WEAPONS).filter((w) => w && G.owned.weapons.includes(w.id)).sort((a, b) => (b.price || 0) - (a.price || 0)).map((w) => w.id);
-    const gun = live.concat(OLD_PREF).find((id) => G.owned.weapons.includes(id));
-    if (gun) G.load.weapon = gun;
+    const gun = live.concat(OLD_PREF).map((id) => api.find('weapon', id)).find((r) => r && r.owned);
+    if (gun && !gun.equipped) api.press(gun);
     call('applyLoadout');
   }
 

@@ -1046,21 +1046,21 @@
 
   // ---------------------------------------------------------------- autopilot purchases
   const BOT_EQUIP = ['p_mark', 'p_gauss', 'p_flak', 'p_vent', 'p_pulse', 'petoire'];
+  // Bought and equipped through the shop's rows and big button, like the rest of the
+  // autopilot's shopping; the reserve keeps a quarter of the hull repairable.
   KZ.botGuns = function () {
-    const L = G.load, O = G.owned;
-    if (!L || !O) return;
-    O.weapons = Array.isArray(O.weapons) ? O.weapons : ['petoire'];
+    const api = KZ.ui && KZ.ui.shopApi;
+    if (!api || !fn(api.find) || !G.load || !G.owned) return;
     const hull = (G.p && G.p.maxHp) || 100;
     const reserve = 0.25 * hull * (Number(KZ.REPAIR_PRICE) || 1.5);
     for (const w of KZ.WEAPONS) {
-      if (!w || O.weapons.includes(w.id) || !(w.id === 'petoire' || KZ.P_READY.includes(w.id))) continue;
-      if (G.money - w.price < reserve) continue;
-      G.money -= w.price;
-      O.weapons.push(w.id);
-      if (fn(KZ.logLine)) KZ.logLine('buy', w.id);
+      if (!w || !(w.id === 'petoire' || KZ.P_READY.includes(w.id))) continue;
+      const row = api.find('weapon', w.id);
+      if (!row || row.status !== 'afford' || G.money - (row.item.price || 0) < reserve) continue;
+      if (api.press(row) && fn(KZ.logLine)) KZ.logLine('buy', w.id);
     }
-    const gun = BOT_EQUIP.find((id) => O.weapons.includes(id));
-    if (gun) L.weapon = gun;
+    const gun = BOT_EQUIP.map((id) => api.find('weapon', id)).find((r) => r && r.owned);
+    if (gun && !gun.equipped) api.press(gun);
     if (fn(KZ.applyLoadout)) KZ.applyLoadout();
   };
   window.addEventListener('load', () => {

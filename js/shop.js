@@ -106,6 +106,14 @@
     return (G.money || 0) >= (r.item.price || 0) ? 'afford' : 'short';
   }
   UI.rows = function (tab) { return buildRows(tab === undefined ? UI.tab : tab); };
+  // The row of one item (a reload level by its number), built fresh: for modules that shop
+  // without the screen, such as the autopilot.
+  const TAB_OF_KIND = { weapon: 0, mount2: 0, mount3: 0, armmod: 0, hull: 2, reactor: 2, rocket: 3, reload: 3, equip: 4 };
+  UI.shopFind = function (kind, id) {
+    const tab = TAB_OF_KIND[kind];
+    if (tab === undefined) return null;
+    return buildRows(tab).find((r) => !r.header && r.kind === kind && (kind === 'reload' ? r.lvl === id || r.item.id === id : r.item.id === id)) || null;
+  };
 
   // ---------------------------------------------------------------- acting on a row
   function message(s, sec = 4) { G.shopMsg = s; UI.shopMsgT = sec; }
@@ -723,5 +731,5 @@
   const textW = (s, size = 18) => (TH && TH.tw ? TH.tw(s, size) : String(s).length * size * 0.55);
   const wrap = (s, w, size = 18) => (TH && TH.wrap ? TH.wrap(s, w, size) : [String(s)]);
   const icon = (row) => (row.kind === 'weapon' ? 'w/' + row.item.id : row.kind === 'hull' || row.kind === 'reactor' ? row.item.sprite : row.kind === 'rocket' ? 'rk/' + row.item.id : 'eq/' + row.item.id);
-  UI.shopApi = { rows: UI.rows, act: UI.act, icon, cardData: UI.cardData, primary: UI.primary, doAct, undo: UI.undoBuy, stamp: UI.stamp, textW, wrap, TABS: UI.TABS, press: UI.press, repair: UI.repair };
+  UI.shopApi = { rows: UI.rows, act: UI.act, icon, cardData: UI.cardData, primary: UI.primary, doAct, undo: UI.undoBuy, stamp: UI.stamp, textW, wrap, TABS: UI.TABS, press: UI.press, repair: UI.repair, repairQuote: UI.repairQuote, find: UI.shopFind };
 })();

@@ -316,6 +316,29 @@ test('autopilot shopping: buys in list order while the money lasts, then equips 
   assert.equal(price(G.load.weapon), best, 'the dearest owned gun is equipped');
 });
 
+test('autopilot shopping goes through the shop: locked rows are passed over, reload 3 waits for level 2, partial repair', async () => {
+  const sb = await gameSandbox({ url: '?bot=1&money=100000', start: false });
+  // A game mode forbids the Métronome and the second reload level.
+  sb.KZ.shopLock = (row) => (row.item.id === 'p_pulse' || row.item.id === 'reload2' ? 'Interdit dans ce mode' : null);
+  sb.start();
+  await sb.settle();
+  await sb.until(() => sb.G.state === 'play', 50);
+  const { G, KZ } = sb;
+  const bought = plain(sb.window.__kz.log).filter((l) => / buy /.test(l)).map((l) => l.split(' buy ')[1]);
+  assert.ok(!bought.includes('p_pulse') && !G.owned.weapons.includes('p_pulse'), `a locked gun is never bought: ${bought.join(', ')}`);
+  assert.ok(bought.includes('rafistolee') && bought.includes('reload1'), 'the list goes on past a locked row');
+  assert.equal(G.load.reload, 1, 'level 3 stays locked behind the forbidden level 2');
+  assert.ok(KZ.ui.undo && KZ.ui.undo.cost > 0, 'the last purchase left an undo record, as on the screen');
+  // Back in the shop with a battered hull and little money: all of it goes to a partial repair.
+  G.state = 'shop';
+  G.p.hp = G.p.maxHp / 2;
+  G.money = 30;
+  const hp0 = G.p.hp;
+  await sb.until(() => G.state === 'play', 5);
+  assert.equal(G.money, 0);
+  assert.ok(Math.abs(G.p.hp - (hp0 + 30 / KZ.REPAIR_PRICE)) < 1e-6, `repaired ${G.p.hp - hp0} points`);
+});
+
 test('focus loss never pauses an online game; continuing with ÉVOLUTIF on the menu keeps the save\'s difficulty', async () => {
   const sb = await flying();
   const { G, KZ } = sb;

@@ -4,7 +4,7 @@
 // autopilot's purchases.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { weaponSandbox, step, dummy, gaps } from './weapons-kit.mjs';
+import { weaponSandbox, step, dummy, gaps, WEAPON_MODULES } from './weapons-kit.mjs';
 
 const near = (a, b, eps = 1e-6) => Math.abs(a - b) < eps;
 const muzzleOf = (w) => w.KZ.muzzle(w.G.p);
@@ -266,8 +266,10 @@ test('sounds: every gun sound name is claimed and synthesised from its layers; s
   assert.equal(KZ.audio.sample('not-a-gun-sound', 1), false);
 });
 
-test('autopilot: buys every guild gun it can afford cheapest first, keeping a repair reserve, then equips by preference', async () => {
-  const w = await weaponSandbox({ gun: 'petoire' });
+test('autopilot: buys every guild gun it can afford cheapest first through the shop, keeping a repair reserve, then equips by preference', async () => {
+  // The purchases go through the shop's data side: its theme kit, screen layer and shop.
+  const modules = ['core', 'theme', 'th_relief', ...WEAPON_MODULES.slice(1), 'ui', 'shop'];
+  const w = await weaponSandbox({ gun: 'petoire', modules });
   const { KZ, G } = w;
   const reserve = 0.25 * G.p.maxHp * KZ.REPAIR_PRICE;
   G.owned.weapons = ['petoire'];
@@ -276,7 +278,15 @@ test('autopilot: buys every guild gun it can afford cheapest first, keeping a re
   assert.deepEqual([...G.owned.weapons], ['petoire', 'p_pulse', 'p_vent', 'p_arc']);
   assert.ok(near(G.money, reserve));
   assert.equal(G.load.weapon, 'p_vent', 'never the arc coil');
+  assert.equal(KZ.ui.undo && KZ.ui.undo.name, KZ.WEAPONS.find((g) => g.id === 'p_arc').name, 'the last purchase can be undone as on the screen');
   G.owned.weapons = ['petoire', 'p_mine', 'p_arc'];
   KZ.botGuns();
   assert.equal(G.load.weapon, 'petoire', 'never the mine layer either');
+  // A row the shop locks (a game mode) is passed over; the list goes on past it.
+  G.money = reserve + 400 + 750 + 1500;
+  KZ.shopLock = (row) => (row.item.id === 'p_flak' ? 'Interdit ici' : null);
+  KZ.botGuns();
+  assert.deepEqual([...G.owned.weapons], ['petoire', 'p_mine', 'p_arc', 'p_pulse', 'p_vent'], 'the locked Lance-flak is never bought');
+  assert.ok(near(G.money, reserve + 1500), 'the reserve holds: the Canon Gauss waits');
+  delete KZ.shopLock;
 });
