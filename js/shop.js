@@ -382,6 +382,7 @@
   // Catalogue of a slot: equipped, the advice, owned, afford, short, then two folded groups.
   function catalogue(slotId) {
     const S = slotOf(slotId), rows = buildRows(S.tab).filter((r) => !r.header && S.kinds.includes(r.kind));
+    for (const r of rows) picture(icon(r)); // fetched before the list scrolls to them
     const ord = (a, b) => (KIND_ORDER[a.kind] - KIND_ORDER[b.kind]) || (a.item.price - b.item.price);
     const advice = UI.shopRecommended(slotId), ak = advice ? keyOf(advice) : null;
     const pick = (st) => rows.filter((r) => r.status === st && keyOf(r) !== ak).sort(ord);
@@ -482,7 +483,7 @@
       TH.hoverEnter('slot:' + sl.id, hov);
       TH.surface(rx, y, railW, slotH, { kind: 'card', col: on ? TH.lt(RC.card, 0.16) : RC.card, sel: on, hv: hov && !on ? 0.5 : 0 });
       const f = { y: TH.face.y, h: TH.face.h }, ss = Math.min(f.h - 6, 40);
-      TH.tile(rx + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: slotGlyph(sl.id) });
+      TH.tile(rx + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: slotIcon(sl.id) });
       const tx = rx + 16 + ss;
       if (slotH < 48) TH.txt(sl.short, tx, f.y + f.h / 2, { size: 20, base: 'middle', bake: true, plain: true }); // squeezed: the short name alone
       else {
@@ -603,12 +604,51 @@
   const c2 = (fn2) => { KZ.ctx.save(); try { fn2(); } finally { KZ.ctx.restore(); } };
   const isBoss = () => { const l = UI.roundsOf ? UI.roundsOf(G.planetIdx || 0) : [4]; return (G.round || 0) === l[l.length - 1]; };
   const GLYPH = { weapon: '⁍', arm2: '✚', rocket: '➤', hull: '⛉', equip: '✦', atelier: '⚙' };
+  // The rail's sticker: the picture of what the slot holds, or its glyph when it holds nothing.
+  function slotIcon(id) {
+    const L = G.load || {};
+    const name = id === 'weapon' ? 'g/' + L.weapon : id === 'hull' ? (byId(KZ.HULLS, L.hull) || {}).sprite
+      : id === 'rocket' && L.rocket && L.rocket !== 'none' ? 'e/' + L.rocket : id === 'arm2' && L.mount2 && L.w2 ? 'g/' + L.w2 : null;
+    const im = picture(name);
+    if (!im) return slotGlyph(id);
+    const ar = (im.width || 1) / (im.height || 1);
+    return (g, cx, cy, s) => KZ.sprite(name, cx, cy, s * Math.min(1.3, ar));
+  }
   function slotGlyph(id) {
     return (g, cx, cy, s) => { g.save(); g.font = TH.font(Math.round(s * 0.7)); g.textAlign = 'center'; g.textBaseline = 'middle'; g.fillStyle = TH.cream; g.fillText(GLYPH[id] || '•', cx, cy + 1); g.restore(); };
   }
-  function drawItemIcon(r, x, y, s) {
-    const name = icon(r);
-    if (name && KZ.img && KZ.img[name]) { KZ.sprite(name, x, y, s); return; }
+  // Item pictures: guns g/<id>, hulls and reactors their sprite, rockets and equipment
+  // e/<id>, reload levels e/reload, arm rows from the arms module. A picture the page has
+  // not loaded (reactors are not preloaded) is fetched once and shows from the next frame;
+  // until then, and for an item without art, a lettered sticker stands in.
+  function icon(row) {
+    const it = row.item || {};
+    switch (row.kind) {
+      case 'weapon': return 'g/' + it.id;
+      case 'hull': case 'reactor': return it.sprite || null;
+      case 'rocket': return 'e/' + it.id;
+      case 'reload': return 'e/reload';
+      case 'equip': return it.noArt || it.noart ? null : 'e/' + it.id;
+      case 'mount2': case 'mount3': case 'armmod': { const A = arms(); return A && fn(A.armIcon) ? A.armIcon(row) || null : null; }
+      default: return null;
+    }
+  }
+  const asked = new Set();
+  function picture(name) {
+    if (!name) return null;
+    const im = KZ.img && KZ.img[name];
+    if (im) return im;
+    if (!asked.has(name) && fn(KZ.loadAssets)) { asked.add(name); Promise.resolve(KZ.loadAssets([name])).catch(() => {}); }
+    return null;
+  }
+  // The picture as a sticker s high; a wide picture may spread up to maxW.
+  function pictureSticker(name, im, x, y, s, maxW) {
+    const ar = (im.width || 1) / (im.height || 1);
+    TH.sticker('pic:' + name, x, y, Math.round(s * clamp(ar, 1, maxW / s)), { sprite: name });
+  }
+  function drawItemIcon(r, x, y, s, maxW = s) {
+    const name = icon(r), im = picture(name);
+    if (im) { pictureSticker(name, im, x, y, s, maxW); return; }
     TH.sticker('it:' + r.kind + ':' + r.item.id, x, y, s * 0.9, { draw: (g, cx, cy, ss, col) => { g.fillStyle = col || rarity(r.item).col; TH.rrect(g, cx - ss / 2, cy - ss / 2, ss, ss, ss * 0.25); g.fill(); if (!col) { g.fillStyle = RC.ink; g.font = TH.font(Math.round(ss * 0.55)); g.textAlign = 'center'; g.textBaseline = 'middle'; g.fillText(r.item.name.slice(0, 1), cx, cy + 1); } } });
   }
   function drawCard(row, x, y, w, h, tt) {
@@ -652,7 +692,7 @@
       TH.well(x + 16, cy, w - 32, pvH, { r: 10 });
       let drawn = false;
       if (fn(KZ.preview) && row.kind === 'weapon') { try { c2(() => { const cc = KZ.ctx; cc.beginPath(); cc.rect(x + 18, cy + 2, w - 36, pvH - 4); cc.clip(); KZ.preview(row.kind, row.item.id, x + 18, cy + 2, w - 36, pvH - 4); }); drawn = true; } catch (e) { drawn = false; } }
-      if (!drawn) drawItemIcon(row, x + w / 2, cy + pvH / 2, Math.min(pvH - 16, 90));
+      if (!drawn) drawItemIcon(row, x + w / 2, cy + pvH / 2, Math.min(pvH - 16, 90), w - 80);
       if (d.dps) {
         const delta = d.dpsBase && !row.equipped ? d.dps - d.dpsBase : 0;
         const wdt = TH.chip('Dps ' + d.dps + (delta ? (delta > 0 ? '  ▲' : '  ▼') + Math.abs(delta) : ''), x + w - 24, cy + 8, { size: 18, h: 28, align: 'right', col: delta > 0 ? TH.good : delta < 0 ? TH.bad : RC.vivid });
@@ -730,6 +770,5 @@
 
   const textW = (s, size = 18) => (TH && TH.tw ? TH.tw(s, size) : String(s).length * size * 0.55);
   const wrap = (s, w, size = 18) => (TH && TH.wrap ? TH.wrap(s, w, size) : [String(s)]);
-  const icon = (row) => (row.kind === 'weapon' ? 'w/' + row.item.id : row.kind === 'hull' || row.kind === 'reactor' ? row.item.sprite : row.kind === 'rocket' ? 'rk/' + row.item.id : 'eq/' + row.item.id);
   UI.shopApi = { rows: UI.rows, act: UI.act, icon, cardData: UI.cardData, primary: UI.primary, doAct, undo: UI.undoBuy, stamp: UI.stamp, textW, wrap, TABS: UI.TABS, press: UI.press, repair: UI.repair, repairQuote: UI.repairQuote, find: UI.shopFind };
 })();

@@ -1,29 +1,31 @@
 // The shop in headless Chromium: buy the advised gun and continue into a round with the
-// mouse only, then with the keyboard only; screenshots of the shop at 960 and 1260 wide
-// in both styles (build/g4/shots/).
+// mouse only, then with the keyboard only, then with a gamepad only; screenshots of the
+// shop at 960 and 1260 wide in both styles (build/screenshots/), with the items' pictures.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
-import { ROOT, serveGame, launch, openGame, frames } from './hud-page.mjs';
+import { startLauncher, startBrowser, openGame, frames } from '../lib/browser.mjs';
 
-const SHOTS = path.join(ROOT, 'build', 'g4', 'shots');
-let server, browser;
-before(async () => { mkdirSync(SHOTS, { recursive: true }); server = await serveGame(); browser = await launch(); });
-after(async () => { await browser?.close(); await server?.close(); });
+let launcher, browser;
+before(async () => { launcher = await startLauncher(); browser = await startBrowser(); });
+after(async () => { await browser?.close(); await launcher?.stop(); });
 
+// Opens a round of Kessa with money, then the shop over it; returns the game helpers.
+async function open(width, { style = 'relief', init = null } = {}) {
+  const game = await openGame({ launcher, browser, width, init, params: { start: '0,1', god: 1, money: 2400, uistyle: style } });
+  await game.waitState('play');
+  return game;
+}
 async function inShop(width, style = 'relief') {
-  const page = await openGame(browser, server.url, width, `?start=0,1&god=1&money=2400&uistyle=${style}`);
-  await page.waitForFunction(() => KZ.G.state === 'play');
-  await page.evaluate(() => { KZ.G.state = 'shop'; KZ.G.p.hp -= 40; });
-  await frames(page, 30);
-  return page;
+  const game = await open(width, { style });
+  await game.evaluate(() => { KZ.G.state = 'shop'; KZ.G.p.hp -= 40; });
+  await frames(game.page, 30);
+  return game;
 }
 const centre = (r) => [r.x + r.w / 2, r.y + r.h / 2];
 const state = (page) => page.evaluate(() => ({ st: KZ.G.state, weapon: KZ.G.load.weapon, money: KZ.G.money, owned: KZ.G.owned.weapons.slice() }));
 
 test('mouse only: buy the advised gun, it is equipped, CONTINUER starts the round', async () => {
-  const page = await inShop(960);
+  const game = await inShop(960), { page } = game;
   const lay = await page.evaluate(() => KZ.ui.shopLayout);
   const advised = await page.evaluate(() => KZ.ui.shopRecommended('weapon').item.id);
   await page.mouse.move(...centre(lay.buy));
@@ -41,12 +43,12 @@ test('mouse only: buy the advised gun, it is equipped, CONTINUER starts the roun
   s = await state(page);
   assert.equal(s.st, 'play');
   assert.equal(s.weapon, advised);
-  assert.deepEqual(page.errors, []);
-  await page.close();
+  assert.deepEqual(game.errors, []);
+  await game.close();
 });
 
 test('keyboard only: pick a gun in the list, buy it with Entrée, undo with Retour arrière, buy again, continue with Espace', async () => {
-  const page = await inShop(1260);
+  const game = await inShop(1260), { page } = game;
   await page.keyboard.press('ArrowDown'); // from the advice to the next row
   await frames(page, 3);
   const want = await page.evaluate(() => { const L = KZ.ui.shopLayout; return L && KZ.ui.rows(0).filter((r) => r.kind === 'weapon' && r.status === 'afford').map((r) => r.item.id); });
@@ -67,22 +69,18 @@ test('keyboard only: pick a gun in the list, buy it with Entrée, undo with Reto
   s = await state(page);
   assert.equal(s.st, 'play');
   assert.notEqual(s.weapon, 'petoire');
-  assert.deepEqual(page.errors, []);
-  await page.close();
+  assert.deepEqual(game.errors, []);
+  await game.close();
 });
 
 test('gamepad only: d-pad to a gun, A buys it, Start continues', async () => {
-  const page = await browser.newPage({ viewport: { width: 960, height: 540 }, deviceScaleFactor: 1 });
   // A standard-mapping pad whose buttons the test holds and releases.
-  await page.addInitScript(() => {
+  const pad = () => {
     const b = () => ({ pressed: false, touched: false, value: 0 });
     window.__pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, b), timestamp: 0 };
     navigator.getGamepads = () => [window.__pad];
-  });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(server.url + '?start=0,1&god=1&money=2400');
-  await page.waitForFunction(() => window.KZ && KZ.G && KZ.G.state === 'play', null, { timeout: 20000 });
+  };
+  const game = await open(960, { init: pad }), { page } = game;
   await page.evaluate(() => { KZ.G.state = 'shop'; });
   await frames(page, 20);
   const tap = async (i) => {
@@ -99,18 +97,42 @@ test('gamepad only: d-pad to a gun, A buys it, Start continues', async () => {
   await tap(9); // Start
   s = await state(page);
   assert.equal(s.st, 'play');
-  assert.deepEqual(errors, []);
-  await page.close();
+  assert.deepEqual(game.errors, []);
+  await game.close();
 });
 
-test('screenshots of the shop', async () => {
+test('every item shows its own picture: guns, hulls, reactors, rockets, reload, equipment', async () => {
+  const game = await inShop(1260);
+  for (const slot of ['weapon', 'hull', 'rocket', 'equip']) {
+    await game.evaluate((id) => KZ.ui.shopSetSlot(id), slot);
+    await frames(game.page, 12); // a picture fetched on first sight shows a few frames later
+    await game.screenshot(`shop-items-${slot}`);
+  }
+  const rows = await game.evaluate(() => {
+    const api = KZ.ui.shopApi;
+    return [0, 2, 3, 4].flatMap((t) => api.rows(t)).filter((r) => !r.header)
+      .map((r) => ({ id: r.item.id, kind: r.kind, pic: api.icon(r), noArt: !!r.item.noArt, loaded: !!KZ.img[api.icon(r)] }));
+  });
+  const byKind = (k) => rows.filter((r) => r.kind === k);
+  assert.ok(byKind('weapon').every((r) => r.pic === `g/${r.id}`));
+  assert.ok(byKind('hull').every((r) => r.pic.startsWith('hull/')) && byKind('reactor').every((r) => r.pic.startsWith('hull/re')));
+  assert.ok(byKind('rocket').every((r) => r.pic === `e/${r.id}`) && byKind('reload').every((r) => r.pic === 'e/reload'));
+  assert.ok(byKind('equip').every((r) => (r.noArt ? r.pic === null : r.pic === `e/${r.id}`)), 'an item without art keeps its lettered sticker');
+  assert.deepEqual(rows.filter((r) => r.pic && !r.loaded).map((r) => r.pic), [], 'every picture is in the page');
+  const pics = new Set(rows.map((r) => r.pic));
+  assert.deepEqual(game.missing.filter((n) => pics.has(n)), [], 'no picture of the shop is missing');
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('screenshots of the shop, with the pictures of the items', async () => {
   for (const style of ['relief', 'glass']) {
     for (const width of [960, 1260]) {
-      const page = await inShop(width, style);
-      await page.screenshot({ path: path.join(SHOTS, `shop-${style}-${width}.png`) });
-      assert.deepEqual(page.errors, []);
-      assert.equal(await page.evaluate(() => KZ.lastError || null), null);
-      await page.close();
+      const game = await inShop(width, style);
+      await game.screenshot(`shop-${style}-${width}`);
+      assert.deepEqual(game.errors, []);
+      assert.equal(await game.evaluate(() => KZ.lastError || null), null);
+      await game.close();
     }
   }
 });

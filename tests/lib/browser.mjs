@@ -2,7 +2,9 @@
 // launcher in -serve-only mode on a free port with a temporary data directory.
 //   const game = await openGame({ params: { bot: 1, speed: 8 } });
 //   await game.waitState('play'); const kz = await game.kz(); await game.close();
-// The launcher is build/native/corvexa-primara unless CORVEXA_LAUNCHER names another.
+// The launcher is build/native/corvexa-primara unless CORVEXA_LAUNCHER names another;
+// it embeds the game tree of its build, so scripts/build.sh native comes first.
+// Every browser test and UI benchmark goes through these helpers.
 import { mkdtemp, mkdir, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import os from 'node:os';
@@ -16,9 +18,15 @@ export const LAUNCHER = process.env.CORVEXA_LAUNCHER || BUILT_LAUNCHER;
 export const SCREENSHOTS = path.join(ROOT, 'build', 'screenshots');
 const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'];
 
+/** Throws a clear error when the launcher file is not built. */
+export function requireLauncher(exe = LAUNCHER) {
+  if (!existsSync(exe)) throw new Error(`launcher not built: ${exe} (run scripts/build.sh native)`);
+  return exe;
+}
+
 /** Starts the launcher serving the built-in game; returns { base, port, dataDir, stop() }. */
 export async function startLauncher() {
-  if (!existsSync(LAUNCHER)) throw new Error(`launcher not built: ${LAUNCHER} (run scripts/build.sh native)`);
+  requireLauncher();
   const dataDir = await tempDir('corvexa-data-');
   let srv;
   try {
@@ -50,17 +58,28 @@ export async function startBrowser({ width = 960, height = 540 } = {}) {
   };
 }
 
+/** Headless Chromium without a profile of its own: each of its contexts starts empty. */
+export function launchChromium() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+}
+
+/** Waits for n animation frames of the page. */
+export function frames(page, n = 2) {
+  return page.evaluate((k) => new Promise((r) => { const f = () => (--k <= 0 ? r() : requestAnimationFrame(f)); requestAnimationFrame(f); }), n);
+}
+
 /**
  * Opens the game page with URL parameters. Options: params (object), width, height,
  * launcher (a running one to reuse; else one is started and stopped with the page),
  * browser (a running startBrowser() to open a new page in; else one is started and
- * closed with the page). Pages of one browser share its storage.
+ * closed with the page), init (a function run in the page before its own scripts, e.g.
+ * a stand-in gamepad). Pages of one browser share its storage.
  * Returns helpers: page, errors (console errors and page errors), missing (names of
  * "missing" image warnings), failedLoads (URLs the server refused), kz() (window.__kz), evaluate(fn, arg), state(),
  * waitState(s), step(n) (stops the live loop and advances exactly n steps),
  * screenshot(name) (build/screenshots/<name>.png), close().
  */
-export async function openGame({ params = {}, width = 960, height = 540, launcher = null, browser = null } = {}) {
+export async function openGame({ params = {}, width = 960, height = 540, launcher = null, browser = null, init = null } = {}) {
   const own = !launcher;
   const srv = launcher || (await startLauncher());
   const br = browser || (await startBrowser({ width, height }));
@@ -78,6 +97,7 @@ export async function openGame({ params = {}, width = 960, height = 540, launche
     else if (m.type() === 'warning' && text.startsWith('missing')) missing.push(text.slice(8));
   });
   page.on('pageerror', (e) => errors.push(String(e && e.stack ? e.stack : e)));
+  if (init) await page.addInitScript(init);
   const q = new URLSearchParams(Object.entries(params).map(([k, v]) => [k, String(v)])).toString();
   await page.goto(`${srv.base}/index.html${q ? '?' + q : ''}`, { waitUntil: 'load' });
   const game = {
