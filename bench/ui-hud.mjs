@@ -5,19 +5,19 @@
 // back), so the figures include the rasterisation, not just the recording of the calls.
 // Warm and disabled frames alternate and the medians are printed.
 //   node bench/ui-hud.mjs [--frames N] [--width 960|1260] [--style relief|glass]
-import { serveGame, launch, openGame, frames } from '../tests/browser/hud-page.mjs';
+import { startLauncher, startBrowser, openGame, frames } from '../tests/lib/browser.mjs';
 
 const arg = (k, d) => { const i = process.argv.indexOf(k); return i > 0 ? process.argv[i + 1] : d; };
 const N = Number(arg('--frames', 300));
 const widths = arg('--width') ? [Number(arg('--width'))] : [960, 1260];
 const styles = arg('--style') ? [arg('--style')] : ['relief', 'glass'];
 
-const server = await serveGame();
-const browser = await launch();
+const launcher = await startLauncher();
+const browser = await startBrowser();
 try {
   for (const style of styles) {
     for (const width of widths) {
-      const page = await openGame(browser, server.url, width, `?start=0,4&god=1&money=48250&uistyle=${style}`);
+      const { page } = await openGame({ launcher, browser, width, params: { start: '0,4', god: 1, money: 48250, uistyle: style } });
       await page.waitForFunction(() => KZ.G.state === 'play');
       await frames(page, 10);
       for (const hurt of [0.6, 0.4]) {
@@ -75,5 +75,5 @@ try {
   }
 } finally {
   await browser.close();
-  await server.close();
+  await launcher.stop();
 }

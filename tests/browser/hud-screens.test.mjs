@@ -1,63 +1,61 @@
 // The HUD and the in-game screens in headless Chromium: screenshots of play, round end,
-// game over and pause at 960 and 1260 wide in both styles (build/g4/shots/), and the
+// game over and pause at 960 and 1260 wide in both styles (build/screenshots/), and the
 // pause confirmation that ignores answers during its first 0.12 s.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, statSync } from 'node:fs';
+import { statSync } from 'node:fs';
 import path from 'node:path';
-import { ROOT, serveGame, launch, openGame, frames } from './hud-page.mjs';
+import { startLauncher, startBrowser, openGame, frames, SCREENSHOTS } from '../lib/browser.mjs';
 
-const SHOTS = path.join(ROOT, 'build', 'g4', 'shots');
-let server, browser;
-before(async () => { mkdirSync(SHOTS, { recursive: true }); server = await serveGame(); browser = await launch(); });
-after(async () => { await browser?.close(); await server?.close(); });
+let launcher, browser;
+before(async () => { launcher = await startLauncher(); browser = await startBrowser(); });
+after(async () => { await browser?.close(); await launcher?.stop(); });
 
 // A flying page with a hurt hull, money, a combo, a rocket and the plate.
 async function inPlay(width, style) {
-  const page = await openGame(browser, server.url, width, `?start=0,1&god=1&money=1840&uistyle=${style}`);
-  await page.waitForFunction(() => KZ.G.state === 'play');
-  await frames(page, 20);
-  await page.evaluate(() => {
+  const game = await openGame({ launcher, browser, width, params: { start: '0,1', god: 1, money: 1840, uistyle: style } });
+  await game.waitState('play');
+  await frames(game.page, 20);
+  await game.evaluate(() => {
     const G = KZ.G;
     KZ.ui.hudState.remindT = 0; KZ.ui.banners.length = 0;
     G.load.rocket = 'frelon'; G.load.shield = true; G.p.shieldOn = true;
     G.p.hp = Math.round(G.p.maxHp * 0.22);
     G.combo = 14; G.comboT = 2.6; G.money += 260;
   });
-  await frames(page, 45);
-  return page;
+  await frames(game.page, 45);
+  return game;
 }
-const shot = (page, name) => page.screenshot({ path: path.join(SHOTS, `${name}.png`) });
 
 for (const style of ['relief', 'glass']) {
   test(`screenshots of the HUD and the round screens, ${style}`, async () => {
     for (const width of [960, 1260]) {
-      const page = await inPlay(width, style);
+      const game = await inPlay(width, style), { page } = game;
       assert.equal(await page.evaluate(() => KZ.W), width);
-      await shot(page, `hud-play-${style}-${width}`);
+      await game.screenshot(`hud-play-${style}-${width}`);
       await page.evaluate(() => { KZ.G.stats.kills += 23; KZ.G.stats.hits += 1; KZ.G.roundCash = 412; KZ.roundComplete(); });
       await frames(page, 150);
       assert.equal(await page.evaluate(() => KZ.G.state), 'roundEnd');
-      await shot(page, `hud-roundend-${style}-${width}`);
+      await game.screenshot(`hud-roundend-${style}-${width}`);
       await page.evaluate(() => { KZ.G.state = 'gameover'; });
       await frames(page, 60);
-      await shot(page, `hud-gameover-${style}-${width}`);
+      await game.screenshot(`hud-gameover-${style}-${width}`);
       await page.evaluate(() => { KZ.G.state = 'play'; });
       await frames(page, 5);
       await page.keyboard.press('p');
       await frames(page, 40);
       assert.equal(await page.evaluate(() => KZ.G.state), 'pause');
-      await shot(page, `hud-pause-${style}-${width}`);
-      assert.deepEqual(page.errors, []);
+      await game.screenshot(`hud-pause-${style}-${width}`);
+      assert.deepEqual(game.errors, []);
       assert.equal(await page.evaluate(() => KZ.lastError || null), null);
-      await page.close();
+      await game.close();
     }
-    for (const n of ['play', 'roundend', 'gameover', 'pause']) assert.ok(statSync(path.join(SHOTS, `hud-${n}-${style}-960.png`)).size > 20000, n);
+    for (const n of ['play', 'roundend', 'gameover', 'pause']) assert.ok(statSync(path.join(SCREENSHOTS, `hud-${n}-${style}-960.png`)).size > 20000, n);
   });
 }
 
 test('the pause confirmation ignores answers during its first 0.12 s', async () => {
-  const page = await inPlay(960, 'relief');
+  const game = await inPlay(960, 'relief'), { page } = game;
   const state = () => page.evaluate(() => KZ.G.state);
   const asking = () => page.evaluate(() => KZ.ui.pauseState.confirm);
   await page.keyboard.press('p');
@@ -92,6 +90,6 @@ test('the pause confirmation ignores answers during its first 0.12 s', async () 
   await page.keyboard.press('Enter');
   await frames(page, 3);
   assert.equal(await state(), 'title', 'OUI, QUITTER leaves to the menu');
-  assert.deepEqual(page.errors, []);
-  await page.close();
+  assert.deepEqual(game.errors, []);
+  await game.close();
 });

@@ -5,12 +5,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmod, copyFile, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 import { startUpdateServer } from '../lib/update-server.mjs';
 import { LAUNCHER, publish, startLauncher, tempDir } from '../lib/update-env.mjs';
+import { launchChromium, requireLauncher } from '../lib/browser.mjs';
 
-const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-  '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'];
 const CONTENT = 'Nouvelle version prête : Troisième';
 const LAUNCHED = "L'application a été mise à jour : elle sera active au prochain lancement.";
 
@@ -21,6 +19,7 @@ const testPage = (v) => `<!doctype html><html><head><meta charset="utf-8"><title
 let work, srv, launcher, browser;
 
 before(async () => {
+  requireLauncher(LAUNCHER);
   work = await tempDir();
   const exe = path.join(work, 'bin', 'corvexa-primara');
   await mkdir(path.dirname(exe));
@@ -49,8 +48,8 @@ before(async () => {
   srv.misbehave('/updates/manifest.json', { kind: 'hold', times: 1 });
   launcher = await startLauncher({ exe, dataDir, updateBase: srv.base });
 
-  // A launch (not a persistent context) runs on a fresh temporary profile of its own.
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  // Each context of this browser starts empty, with a page clock of its own.
+  browser = await launchChromium();
 });
 
 after(async () => {
