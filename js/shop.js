@@ -182,6 +182,36 @@
     return doAct(row);
   };
 
+  // The card's secondary buttons, above the big one: "Atelier" for an owned gun in hand
+  // that the atelier can fit, "Touche G" / "Touche F" for an owned active gear. Each needs
+  // its module; without it the button is not offered.
+  const countOf = (v) => (Array.isArray(v) ? v.length : v && typeof v === 'object' ? Object.keys(v).length : +v || 0);
+  UI.shopSecondary = function (row) {
+    const out = [], L = G.load || {};
+    if (!row || row.header || row.group || !row.owned) return out;
+    const id = row.item.id, at = KZ.atelier;
+    if (row.kind === 'weapon' && (L.weapon === id || L.w2 === id || L.w3 === id) && at && fn(at.open) && fn(at.canFit) && fn(at.allowed)) {
+      let ok = false;
+      try { ok = at.allowed() && at.canFit(id); } catch (e) { console.warn('atelier', e); }
+      if (ok) {
+        const n = fn(at.attOf) ? countOf(at.attOf(L, id)) : 0;
+        out.push({ label: 'Atelier' + (n ? ' · ' + n : ''), on: false, act: () => at.open(id) });
+      }
+    }
+    if (row.kind === 'equip' && row.item.act && fn(KZ.actSlots) && fn(KZ.actSetSlot)) {
+      const keys = ['G', 'F'], cur = keys.map((k, i) => (KZ.actSlots(L) || [])[i] || null);
+      keys.forEach((k, i) => out.push({ label: 'Touche ' + k, on: cur[i] === id, act: () => {
+        // Its own key empties the key; the other key takes it, and a swap keeps both gears.
+        const next = cur.slice();
+        if (next[i] === id) next[i] = null;
+        else { if (next[1 - i] === id) next[1 - i] = next[i]; next[i] = id; }
+        keys.forEach((kk, j) => { if (next[j] !== cur[j]) KZ.actSetSlot(next[j], kk); });
+        save();
+      } }));
+    }
+    return out;
+  };
+
   // ---------------------------------------------------------------- purchase stamp and undo
   const plainFields = (o) => Object.keys(o || {}).sort().filter((k) => {
     const v = o[k];
@@ -674,7 +704,12 @@
     else if (d.tag) TH.chip(TH.fit(d.tag, x + w - 20 - chx - 24, 18), chx, y + 48, { size: 18, h: 28, col: TH.b2 });
     // bottom-up: button, reason, then sentence, bars and preview share the rest
     const bh = tt, by = y + ph - 14 - bh;
-    let reasonY = by;
+    const sec = UI.shopSecondary(row), sy = sec.length ? by - 8 - tt : by;
+    if (sec.length) {
+      const sw = (w - 32 - 8 * (sec.length - 1)) / sec.length;
+      sec.forEach((b, i) => { if (TH.btn(b.label, x + 16 + i * (sw + 8), sy, sw, tt, { kind: b.on ? 'go' : 'alt', size: 18, minSize: 18, id: 'shop:sec:' + b.label })) { TH.sfx('click'); b.act(); scr.data = null; } });
+    }
+    let reasonY = sy;
     if (P.reason) { reasonY = by - 30; TH.lock(x + 30, reasonY + 12, 16, TH.paperInk); TH.txt(TH.fit(P.reason, w - 70, 18), x + 46, reasonY + 14, { size: 18, base: 'middle', color: '#b0283a', stroke: false, plain: true }); }
     const desc = row.item.desc || '';
     let size = 18, lines = TH.wrap(desc, w - 40, 18);
@@ -770,5 +805,5 @@
 
   const textW = (s, size = 18) => (TH && TH.tw ? TH.tw(s, size) : String(s).length * size * 0.55);
   const wrap = (s, w, size = 18) => (TH && TH.wrap ? TH.wrap(s, w, size) : [String(s)]);
-  UI.shopApi = { rows: UI.rows, act: UI.act, icon, cardData: UI.cardData, primary: UI.primary, doAct, undo: UI.undoBuy, stamp: UI.stamp, textW, wrap, TABS: UI.TABS, press: UI.press, repair: UI.repair, repairQuote: UI.repairQuote, find: UI.shopFind };
+  UI.shopApi = { rows: UI.rows, act: UI.act, icon, cardData: UI.cardData, primary: UI.primary, doAct, undo: UI.undoBuy, stamp: UI.stamp, textW, wrap, TABS: UI.TABS, press: UI.press, repair: UI.repair, repairQuote: UI.repairQuote, find: UI.shopFind, secondary: UI.shopSecondary };
 })();

@@ -231,6 +231,7 @@ test('a phone-width canvas (1170 wide): every control at least 62 high, no text 
   assert.equal(KZ.W, 1170);
   G.state = 'shop';
   G.p.hp -= 30;
+  KZ.atelier = { allowed: () => true, canFit: () => true, attOf: () => [], open() {} }; // a secondary button on the card
   const sizes = [], heights = [];
   const txt = TH.txt, btn = TH.btn, surface = TH.surface;
   TH.txt = function (s, x, y, o = {}) { sizes.push([o.size || 20, String(s)]); return txt.call(this, s, x, y, o); };
@@ -239,8 +240,42 @@ test('a phone-width canvas (1170 wide): every control at least 62 high, no text 
   KZ.ui.shopApi.doAct(KZ.ui.shopCatalogue('weapon').find((r) => r.status === 'afford')); // the undo band with ANNULER
   sb.frames(2);
   TH.txt = txt; TH.btn = btn; void surface;
-  assert.ok(heights.some(([, l]) => l === 'ANNULER') && heights.some(([, l]) => /^Réparer/.test(l)) && heights.some(([, l]) => l === 'CONTINUER'));
+  assert.ok(heights.some(([, l]) => l === 'ANNULER') && heights.some(([, l]) => /^Réparer/.test(l)) && heights.some(([, l]) => l === 'CONTINUER') && heights.some(([, l]) => l === 'Atelier'));
   for (const [h, l] of heights) assert.ok(h >= 62, `${l}: ${h} high`);
   for (const [sz, s] of sizes) assert.ok(sz >= 18, `"${s}" at ${sz}`);
   assert.ok(KZ.ui.shopLayout.rail.h >= 6 * 62, 'six slots of 62');
+});
+
+test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an active gear, only with their modules', async () => {
+  const sb = await inShop();
+  const { KZ, G } = sb, UI = KZ.ui;
+  G.load.overclock = true;
+  G.owned.weapons.push('p_pulse');
+  const labels = (r) => plain(UI.shopSecondary(r).map((b) => b.label));
+  assert.deepEqual(labels(row(UI, 0, 'petoire')), [], 'no atelier module: no button');
+  assert.deepEqual(labels(row(UI, 4, 'overclock')), [], 'no active gear module: no key buttons');
+  const opened = [];
+  KZ.atelier = { allowed: () => true, canFit: (id) => id !== 'p_arc', attOf: () => ['canon', 'viseur'], open: (id) => opened.push(id) };
+  const sec = UI.shopSecondary(row(UI, 0, 'petoire'));
+  assert.deepEqual(plain(sec.map((b) => b.label)), ['Atelier · 2']);
+  sec[0].act();
+  assert.deepEqual(opened, ['petoire']);
+  assert.deepEqual(labels(row(UI, 0, 'p_pulse')), [], 'an owned gun nobody holds');
+  assert.deepEqual(labels(row(UI, 0, 'p_vent')), [], 'a gun not owned');
+  KZ.atelier.allowed = () => { throw new Error('broken'); };
+  assert.deepEqual(labels(row(UI, 0, 'petoire')), [], 'a failing atelier offers nothing');
+  // The two keys: a plain setter stands in for the active gear.
+  const slots = [null, 'leurre'];
+  KZ.actSlots = () => slots;
+  KZ.actSetSlot = (id, key) => { slots[key === 'G' ? 0 : 1] = id; };
+  const press = (id, key) => UI.shopSecondary(row(UI, 4, id)).find((b) => b.label === 'Touche ' + key).act();
+  assert.deepEqual(plain(UI.shopSecondary(row(UI, 4, 'overclock')).map((b) => [b.label, b.on])), [['Touche G', false], ['Touche F', false]]);
+  press('overclock', 'G');
+  assert.deepEqual(slots, ['overclock', 'leurre']);
+  assert.deepEqual(plain(UI.shopSecondary(row(UI, 4, 'overclock')).map((b) => b.on)), [true, false], 'its key is lit');
+  press('overclock', 'F');
+  assert.deepEqual(slots, ['leurre', 'overclock'], 'taking the other key swaps the two');
+  press('overclock', 'F');
+  assert.deepEqual(slots, ['leurre', null], 'its own key empties the key');
+  assert.deepEqual(labels(row(UI, 4, 'magnet')), [], 'a passive item has no key');
 });
