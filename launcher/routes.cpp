@@ -148,17 +148,23 @@ class Routes {
     }
 
     if (page) {
-      std::string bytes(rep.size + 1, '\0');
-      std::uint64_t got = 0;
-      while (got < bytes.size()) {
-        const std::int64_t n = file->readAt(got, bytes.data() + got, bytes.size() - got);
-        if (n < 0) return readError(base);
-        if (n == 0) break;
-        got += static_cast<std::uint64_t>(n);
+      // A built-in page is read where it lies; a stored one is read whole into memory.
+      std::string bytes;
+      std::string_view whole = file->inMemory();
+      if (whole.empty()) {
+        bytes.resize(rep.size + 1);
+        std::uint64_t got = 0;
+        while (got < bytes.size()) {
+          const std::int64_t n = file->readAt(got, bytes.data() + got, bytes.size() - got);
+          if (n < 0) return readError(base);
+          if (n == 0) break;
+          got += static_cast<std::uint64_t>(n);
+        }
+        bytes.resize(got);
+        whole = bytes;
       }
-      if (got != rep.size) return readError(base);
-      bytes.resize(got);
-      rep.text = store_.indexWithScript(bytes, entry.H);
+      if (whole.size() != rep.size) return readError(base);
+      rep.text = store_.indexWithScript(whole, entry.H);
       rep.size = rep.text->size();
       rep.etag = "\"" + entry.H + "-i\"";
     } else {
