@@ -39,6 +39,7 @@ class DiskFile : public ReadFile {
     if (fd_ >= 0) ::close(fd_);
   }
   bool isOpen() const { return fd_ >= 0; }
+  int descriptor() const override { return fd_; }
   std::int64_t readAt(std::uint64_t offset, char* buf, std::size_t n) override {
     for (;;) {
       const ssize_t r = ::pread(fd_, buf, n, static_cast<off_t>(offset));

@@ -20,6 +20,8 @@ class ReadFile {
   // The whole file when it already lies in memory for as long as this object lives (the
   // built-in tree), so it can be sent without copying; empty otherwise.
   virtual std::string_view inMemory() const { return {}; }
+  // The open file descriptor of a file on disk (Linux), for sending with sendfile; else -1.
+  virtual int descriptor() const { return -1; }
 };
 
 class FileTree {

@@ -5,6 +5,12 @@
 
 #include "asio.h"
 
+#ifdef __linux__
+#include <sys/sendfile.h>
+
+#include <cerrno>
+#endif
+
 namespace corvexa {
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -123,6 +129,9 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     res_.keep_alive(msg.keep_alive());
     const bool close = !res_.keep_alive();
+#ifdef __linux__
+    if (sendfileSpan()) return sendHeaderThenFile(close);
+#endif
     http::async_write(stream_, res_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
       if (ec || close) return self->close();
       self->read();
@@ -134,11 +143,63 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
   }
 
+#ifdef __linux__
+  // One large span of a file on disk goes out with sendfile: the kernel copies it once,
+  // instead of a read into our buffer and a write out of it.
+  bool sendfileSpan() const {
+    const auto& b = res_.body();
+    return b.file && b.parts.size() == 1 && !b.parts[0].text && b.parts[0].length >= kSendfileMin &&
+           b.file->descriptor() >= 0;
+  }
+
+  void sendHeaderThenFile(bool close) {
+    sent_ = 0;
+    serializer_.emplace(res_);
+    http::async_write_header(stream_, *serializer_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      self->sendFileRest(close);
+    });
+  }
+
+  void sendFileRest(bool close) {
+    auto& socket = stream_.socket();  // non-blocking once Asio has used it
+    const HttpResponse::Part& part = res_.body().parts[0];
+    const int in = res_.body().file->descriptor();
+    while (sent_ < part.length) {
+      off_t offset = static_cast<off_t>(part.offset + sent_);
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(part.length - sent_, 1u << 30));
+      const ssize_t n = ::sendfile(socket.native_handle(), in, &offset, want);
+      if (n > 0) {
+        sent_ += static_cast<std::uint64_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        socket.async_wait(tcp::socket::wait_write, [self = shared_from_this(), close](beast::error_code ec) {
+          if (ec) return self->close();
+          self->sendFileRest(close);
+        });
+        return;
+      } else {  // an error, or the file is shorter than promised: the answer cannot complete
+        return this->close();
+      }
+    }
+    serializer_.reset();
+    if (close) return this->close();
+    read();
+  }
+
+  static constexpr std::uint64_t kSendfileMin = 64 * 1024;
+#endif
+
   beast::tcp_stream stream_;
   const Handler& handler_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<PartsBody> res_;
+#ifdef __linux__
+  std::optional<http::response_serializer<PartsBody>> serializer_;  // of res_, during sendfile
+  std::uint64_t sent_ = 0;
+#endif
 };
 
 }  // namespace
