@@ -9,6 +9,7 @@
 #include <sys/sendfile.h>
 
 #include <cerrno>
+#include <csignal>
 #endif
 
 namespace corvexa {
@@ -255,6 +256,11 @@ int HttpServer::port() const {
 }
 
 void HttpServer::start(Handler handler, unsigned threads) {
+#ifdef __linux__
+  // sendfile to a peer that has gone away raises SIGPIPE, whose default ends the process;
+  // the error comes back as EPIPE instead. (Children get default signal actions again.)
+  ::signal(SIGPIPE, SIG_IGN);
+#endif
   impl_->handler = std::move(handler);
   if (threads == 0) threads = std::max(4u, std::thread::hardware_concurrency());
   net::post(impl_->ioc, [impl = impl_.get()] { impl->accept(); });

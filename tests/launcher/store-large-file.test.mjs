@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdir, writeFile } from 'node:fs/promises';
+import net from 'node:net';
 import path from 'node:path';
 import { TESTKEY_LAUNCHER, baseline, removeDir, request, signatureText, startLauncher, tempDir } from '../lib/launcher.mjs';
 
@@ -54,4 +55,14 @@ test('a large store file comes out whole and by ranges, and the connection goes 
   assert.equal(cached.status, 304);
   assert.equal(cached.body.length, 0);
   assert.ok((await request(l.port, '/assets/big.bin')).body.equals(big), 'after HEAD and 304 on the same connection');
+
+  // Clients that go away in the middle of the file do not take the server with them.
+  for (let i = 0; i < 8; i++) {
+    await new Promise((resolve) => {
+      const s = net.connect(l.port, '127.0.0.1', () => s.write('GET /assets/big.bin HTTP/1.1\r\nHost: x\r\n\r\n'));
+      s.once('data', () => { s.destroy(); resolve(); });
+      s.once('error', resolve);
+    });
+  }
+  assert.ok((await request(l.port, '/assets/big.bin', { keepAlive: false })).body.equals(big), 'still serving');
 });
