@@ -6,9 +6,8 @@
 #include <mutex>
 
 namespace corvexa {
-namespace {
 
-void initGcrypt() {
+void initCrypto() {
   static std::once_flag once;
   std::call_once(once, [] {
     gcry_check_version(GCRYPT_VERSION);
@@ -16,6 +15,8 @@ void initGcrypt() {
     gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
   });
 }
+
+namespace {
 
 // The order L of the Ed25519 base point, little-endian as S is encoded.
 constexpr std::array<unsigned char, 32> kOrderL = {
@@ -39,7 +40,7 @@ struct Sexp {
 }  // namespace
 
 std::string sha256(std::string_view data) {
-  initGcrypt();
+  initCrypto();
   std::string out(32, '\0');
   gcry_md_hash_buffer(GCRY_MD_SHA256, out.data(), data.data(), data.size());
   return out;
@@ -59,7 +60,7 @@ std::string toHex(std::string_view bytes) {
 bool ed25519Verify(std::string_view publicKey, std::string_view message, std::string_view signature) {
   if (publicKey.size() != 32 || signature.size() != 64) return false;
   if (!canonicalS(signature.substr(32))) return false;
-  initGcrypt();
+  initCrypto();
   Sexp key, data, sig;
   if (gcry_sexp_build(&key.p, nullptr, "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
                       static_cast<int>(publicKey.size()), publicKey.data()))

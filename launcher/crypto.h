@@ -5,6 +5,9 @@
 
 namespace corvexa {
 
+// Initialises libgcrypt once per process; every user of libgcrypt calls it first.
+void initCrypto();
+
 // 32 raw digest bytes.
 std::string sha256(std::string_view data);
 
