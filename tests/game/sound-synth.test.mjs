@@ -126,7 +126,7 @@ test('pitch: jittered names vary by ±7 %, others play at 1; delayed parts play 
   A.play('warn', 0.03, 2);
   assert.equal(f0(started()), 1040, 'the caller pitch applies to the first part');
   sb.advance(160);
-  assert.equal(f0(started()), 390, 'the part 0.16 s later is unshifted');
+  assert.equal(f0(started()), 390, 'the stretch 0.16 s later is unshifted');
 });
 
 test('volumes follow the options; music wishes go to the soundtrack once', async () => {
