@@ -10,26 +10,13 @@
 
 #include "bridge.h"
 #include "crypto.h"
+#include "test_response.h"
 
 namespace corvexa {
 namespace {
 namespace fs = std::filesystem;
 
 std::string hashOf(const std::string& bytes) { return toHex(sha256(bytes)); }
-
-std::string bodyOf(const HttpResponse& r) {
-  std::string out;
-  for (const auto& p : r.body) {
-    if (p.text) {
-      out.append(*p.text, p.offset, p.length);
-    } else {
-      std::string buf(p.length, '\0');
-      r.file->readAt(p.offset, buf.data(), buf.size());
-      out += buf;
-    }
-  }
-  return out;
-}
 
 TEST(NormalPath, Table) {
   const std::pair<const char*, const char*> cases[] = {
