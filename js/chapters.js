@@ -142,15 +142,7 @@
     c.save();
     c.translate(x + w / 2, y + h / 2);
     c.rotate(tilt || 0);
-    c.fillStyle = 'rgba(0,0,0,0.45)';
-    KZ.roundRect(c, -w / 2 + 6, -h / 2 + 8, w, h, 10);
-    c.fill();
-    c.fillStyle = '#f3e6c8';
-    KZ.roundRect(c, -w / 2, -h / 2, w, h, 10);
-    c.fill();
-    c.lineWidth = 3;
-    c.strokeStyle = '#0d0605';
-    c.stroke();
+    KZ.paperCard(c, w, h, 10, { alpha: 0.45, dx: 6, dy: 8 });
     c.restore();
   }
   const ink = (s, x, y, size, o) => KZ.text(s, x, y, Object.assign({ size, color: '#2a1a10', stroke: false, align: 'center', base: 'middle' }, o || {}));

@@ -369,6 +369,18 @@
     if (c.roundRect) c.roundRect(x, y, w, h, Math.max(0, Math.min(r, w / 2, h / 2)));
     else c.rect(x, y, w, h);
   };
+  // A sheet of paper with its drop shadow, centred on the current origin (cards, tags).
+  KZ.paperCard = function (c, w, h, r, shadow) {
+    c.fillStyle = `rgba(0,0,0,${shadow.alpha})`;
+    KZ.roundRect(c, -w / 2 + shadow.dx, -h / 2 + shadow.dy, w, h, r);
+    c.fill();
+    c.fillStyle = '#f3e6c8';
+    KZ.roundRect(c, -w / 2, -h / 2, w, h, r);
+    c.fill();
+    c.lineWidth = 3;
+    c.strokeStyle = '#0d0605';
+    c.stroke();
+  };
   KZ.panelDefaults = { r: 14, fill: 'rgba(38,24,16,0.92)', lw: 3, stroke: '#0d0605', innerColor: 'rgba(255,214,150,0.18)' };
   KZ.panel = function (x, y, w, h, o) {
     o = o || {};

@@ -264,15 +264,7 @@
     c.save();
     c.translate(cx, cy);
     c.rotate(-0.03);
-    c.fillStyle = 'rgba(0,0,0,0.4)';
-    KZ.roundRect(c, -w / 2 + 4, -h / 2 + 6, w, h, 8);
-    c.fill();
-    c.fillStyle = '#f3e6c8';
-    KZ.roundRect(c, -w / 2, -h / 2, w, h, 8);
-    c.fill();
-    c.lineWidth = 3;
-    c.strokeStyle = C.ink;
-    c.stroke();
+    KZ.paperCard(c, w, h, 8, { alpha: 0.4, dx: 4, dy: 6 });
     KZ.text(`Chapitre ${ch.n} · contrat n°${ch.n}`, 0, -9, { size: 14, align: 'center', base: 'middle', color: '#8a5a2a', stroke: false });
     const t = String(ch.title || '');
     KZ.text(t.charAt(0) + t.slice(1).toLowerCase(), 0, 13, { size: 20, align: 'center', base: 'middle', color: '#2a1a10', stroke: false, font: DISPLAY, weight: 800 });
