@@ -27,9 +27,12 @@ for (const id of GUNS) {
       G.owned.weapons = ['petoire', gun];
       G.load.weapon = gun;
       KZ.applyLoadout();
-      G.bot.active = true;
       G.round = 1;
-      KZ.beginRound(); // the round starts with the gun in hand
+      // The autopilot re-arms itself when a round starts from the shop: hand it the
+      // controls only once this round has begun with the gun under test.
+      G.bot.active = false;
+      KZ.beginRound();
+      G.bot.active = true;
       return { weapon: G.load.weapon, rounds: window.__kz.rounds.length, mount: !!KZ.img['m/' + gun], icon: !!KZ.img['g/' + gun] };
     }, id);
     assert.deepEqual({ ...set, rounds: 0 }, { weapon: id, rounds: 0, mount: true, icon: true });
