@@ -261,18 +261,29 @@ TEST_F(Check, runWaitsThenChecksAndEndsWithItsContext) {
   t.firstCheck = 200ms;
   t.period = 300ms;
   up = std::make_unique<updater>(*store, *st, std::vector<std::string>{srv.base()}, fs::path{}, t);
+  const auto started = std::chrono::steady_clock::now();
   std::thread run([&] { up->Run(ctx); });
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(st->snapshot().State, "idle");
-  std::this_thread::sleep_for(1100ms);
+  // Wait for the second check to end (however slow the machine), then cancel.
+  int checks = 0;
+  std::string state;
+  for (auto until = started + 20s; std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms)) {
+    state = st->snapshot().State;
+    checks = requestCounts(srv.base())["/updates/manifest.json"];
+    if (checks >= 2 && state == "uptodate") break;
+  }
+  const auto ran = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(state, "uptodate");
+  EXPECT_GE(checks, 2);
+  EXPECT_GE(ran, 500ms) << "the second check waits a period after the first";
   ctx.cancel();
   auto t0 = std::chrono::steady_clock::now();
   run.join();
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s) << "a cancelled context ends the wait at once";
-  int checks = requestCounts(srv.base())["/updates/manifest.json"];
-  EXPECT_GE(checks, 2);
-  EXPECT_LE(checks, 5);
-  EXPECT_EQ(st->snapshot().State, "uptodate");
+  // No more checks than the schedule allows in the time it ran: the first, then one a period.
+  checks = requestCounts(srv.base())["/updates/manifest.json"];
+  EXPECT_LE(checks, 2 + (std::chrono::steady_clock::now() - started - 200ms) / 300ms);
 }
 
 // A crash between the two renames of the manifest pair leaves the new signature beside the

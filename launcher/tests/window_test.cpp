@@ -154,24 +154,31 @@ TEST_F(WindowTest, QuickExitInSecondInstanceReturnsAtOnce) {
 
 TEST_F(WindowTest, QuickExitInFirstInstanceWatchesHeartbeats) {
   // The page keeps beating for 2.5 s after the browser handed its window over, then stops.
+  // A loaded machine (or wine) may take a while to start the stand-in browser: a roomier
+  // short-run limit keeps its quick exit a quick exit.
+  const WindowTimes times{milliseconds(2000), milliseconds(2000), milliseconds(100)};
   std::atomic<std::int64_t> alive{0};
   std::atomic<bool> beating{true};
+  std::atomic<Clock::rep> lastBeat{0};
   const auto t0 = Clock::now();
   std::thread page([&] {
     while (Clock::now() - t0 < milliseconds(2500)) {
       alive.store(unixNow());
+      lastBeat.store((Clock::now() - t0).count());
       std::this_thread::sleep_for(milliseconds(200));
     }
     beating.store(false);
   });
-  EXPECT_EQ(showWindow(kUrl, &alive, kTimes, {fakeBrowserPath()}), "");
+  EXPECT_EQ(showWindow(kUrl, &alive, times, {fakeBrowserPath()}), "");
   const auto took = Clock::now() - t0;
   const bool stillBeating = beating.load();
   page.join();
   EXPECT_FALSE(stillBeating) << "returned while the page was still sending heartbeats";
-  // Silence of 2 s in whole seconds: between 1 and 2 s (+ one period) after the last beat.
-  EXPECT_GE(took, milliseconds(2500 + 1000));
-  EXPECT_LT(took, milliseconds(2500 + 2000 + 1500));
+  // Silence of 2 s counted in whole seconds: about 1 s to 2 s (+ one period
+  // and some scheduling slack) after the last beat.
+  const Clock::duration sinceLastBeat = took - Clock::duration(lastBeat.load());
+  EXPECT_GE(sinceLastBeat, milliseconds(900));  // wall and steady clocks may differ by a tick
+  EXPECT_LT(sinceLastBeat, milliseconds(2000 + 100 + 1500));
 }
 
 TEST_F(WindowTest, QuickExitWithoutAnyHeartbeatEndsAfterTheSilenceLimit) {
