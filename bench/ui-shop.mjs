@@ -4,18 +4,26 @@
 // cache disabled; the goal is also no shop frame above 8 ms of script time at 1260×540. Each measured frame is flushed (a 1-pixel read
 // back), so the figures include the rasterisation, not just the recording of the calls.
 // Warm and disabled frames alternate and the medians are printed.
-//   node bench/ui-shop.mjs [--frames N] [--width 960|1260] [--style relief|glass]
+// Then a whole shop visit at 1260×540 (the round-end screen, opening the shop, every slot,
+// every row selected with the keys, the wheel scrolling the list, a purchase and its undo
+// in each slot) prints the median, 99th percentile and worst script time per frame. Each
+// frame's figure is its best over --runs fresh pages, so a frame made slow by another
+// process on a shared machine does not count, while real work (a bake, a collection) does.
+//   node bench/ui-shop.mjs [--frames N] [--width 960|1260] [--style relief|glass] [--runs R] [--visit-only]
 import { startLauncher, startBrowser, openGame, frames } from '../tests/lib/browser.mjs';
+import { shopVisit } from './ui-shop-visit.mjs';
 
 const arg = (k, d) => { const i = process.argv.indexOf(k); return i > 0 ? process.argv[i + 1] : d; };
 const N = Number(arg('--frames', 300));
 const widths = arg('--width') ? [Number(arg('--width'))] : [960, 1260];
 const styles = arg('--style') ? [arg('--style')] : ['relief', 'glass'];
+const RUNS = Number(arg('--runs', 3));
+const visitOnly = process.argv.includes('--visit-only');
 
 const launcher = await startLauncher();
 const browser = await startBrowser();
 try {
-  for (const style of styles) {
+  for (const style of visitOnly ? [] : styles) {
     for (const width of widths) {
       const { page } = await openGame({ launcher, browser, width, params: { start: '0,1', god: 1, money: 2400, uistyle: style } });
       await page.waitForFunction(() => KZ.G.state === 'play');
@@ -62,6 +70,25 @@ try {
       console.log(`  warm is ${(net(r.off.ms) / net(r.warm.ms)).toFixed(2)}× faster (goal ≥ 3×); script alone ${(r.off.script / Math.max(0.05, r.warm.script)).toFixed(2)}×`);
       await page.close();
     }
+  }
+  for (const style of styles) {
+    const runs = [];
+    for (let i = 0; i < RUNS; i++) {
+      const { page } = await openGame({ launcher, browser, width: 1260, params: { start: '0,1', god: 1, money: 9000, uistyle: style } });
+      await page.waitForFunction(() => KZ.G.state === 'play');
+      await frames(page, 10);
+      runs.push(await page.evaluate(shopVisit));
+      await page.close();
+    }
+    const n = Math.min(...runs.map((r) => r.length));
+    const best = Array.from({ length: n }, (_, i) => runs.reduce((b, r) => (r[i].ms < b.ms ? r[i] : b), runs[0][i]));
+    const sorted = best.map((x) => x.ms).sort((a, b) => a - b), q = (k) => sorted[Math.min(n - 1, Math.floor(n * k))];
+    const rawMax = Math.max(...runs.flat().map((x) => x.ms));
+    const worst = best.map((x, i) => ({ i, ...x })).sort((a, b) => b.ms - a.ms).slice(0, 4);
+    const f = (x) => x.toFixed(2).padStart(6);
+    console.log(`shop visit ${style} 1260×540, ${n} frames, best of ${RUNS} runs per frame, script time:`);
+    console.log(`  median ${f(q(0.5))} ms, 99th percentile ${f(q(0.99))} ms, worst ${f(sorted[n - 1])} ms (goal ≤ 8); worst single frame of any run ${f(rawMax)} ms`);
+    console.log('  worst frames: ' + worst.map((w) => `#${w.i} ${w.phase} ${w.ms.toFixed(2)} ms (${w.bakes} bakes ${w.bakeMs.toFixed(2)} ms, preview ${w.pvMs.toFixed(2)} ms)`).join('; '));
   }
 } finally {
   await browser.close();
