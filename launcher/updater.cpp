@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <semaphore>
 #include <thread>
 #include <unordered_set>
 
@@ -21,6 +20,11 @@ namespace corvexa {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Bytes gathered before each write to a part file.
+constexpr std::uint64_t kWriteChunk = 256 * 1024;
+// Files downloaded at once.
+constexpr std::size_t kDownloadWorkers = 4;
 
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -62,6 +66,19 @@ Result<std::uint64_t> download(HttpClient& hc, const Context& ctx, const std::st
   Sha256Stream sha;
   MaybeError openErr;
   MaybeError writeErr;
+  // The body arrives in slices of 16 KiB; the part file gets it in large writes, which
+  // saves most of the system calls (each costs far more than copying the slice here).
+  const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, kWriteChunk));
+  std::unique_ptr<char[]> buf;
+  std::size_t held = 0;
+  auto flush = [&]() -> bool {
+    if (held > 0 && !out.write(buf.get(), static_cast<std::streamsize>(held))) {
+      writeErr = fileError("write", part, std::error_code(errno, std::generic_category()));
+      return false;
+    }
+    held = 0;
+    return true;
+  };
   // The part file is made only once a 200 answer begins, so an error status leaves nothing.
   auto openPart = [&]() -> bool {
     out.open(part, std::ios::binary | std::ios::trunc);
@@ -70,18 +87,31 @@ Result<std::uint64_t> download(HttpClient& hc, const Context& ctx, const std::st
       openErr = fileError("open", part, std::error_code(errno, std::generic_category()));
       return false;
     }
+    buf = std::make_unique_for_overwrite<char[]>(chunk);
     return true;
   };
   HttpGet req{url, std::chrono::milliseconds{0}, size + 1};
   HttpResult r = hc.get(ctx, req, [&](const char* data, std::size_t n) {
     if (!opened && !openPart()) return false;
     sha.update(data, n);
-    if (!out.write(data, static_cast<std::streamsize>(n))) {
-      writeErr = fileError("write", part, std::error_code(errno, std::generic_category()));
-      return false;
+    while (n > 0) {
+      if (held == chunk && !flush()) return false;
+      if (held == 0 && n >= chunk) {  // nothing held and a whole chunk here: no copy
+        if (!out.write(data, static_cast<std::streamsize>(n))) {
+          writeErr = fileError("write", part, std::error_code(errno, std::generic_category()));
+          return false;
+        }
+        return true;
+      }
+      const std::size_t take = std::min(n, chunk - held);
+      std::memcpy(buf.get() + held, data, take);
+      held += take;
+      data += take;
+      n -= take;
     }
     return true;
   });
+  if (opened && !openErr && !writeErr) flush();
   if (openErr) {
     removeQuietly(part);
     return *openErr;
@@ -307,50 +337,36 @@ MaybeError updater::applyContent(const Context& ctx, const std::string& base, co
   fs::create_directories(filesDir, ec);
   if (ec) return fileError("mkdir", filesDir, ec);
 
-  // 4 at a time; each worker owns a share of this block, so it outlives the wait.
-  struct Batch {
-    std::counting_semaphore<4> slots{4};
-    std::mutex doneMu;  // the done counter
-    std::uint64_t done = 0;
-    std::mutex endMu;   // completion and the error queue
-    std::condition_variable ended;
-    std::size_t finished = 0;
-    std::vector<Error> errors;
-  };
-  auto batch = std::make_shared<Batch>();
-  const double denom = total < 1 ? 1.0 : static_cast<double>(total);
+  // Biggest first, so the workers run out of files at about the same time.
+  std::stable_sort(needed.begin(), needed.end(),
+                   [](const FileEntry* x, const FileEntry* y) { return x->S > y->S; });
 
-  for (const FileEntry* f : needed) {
-    batch->slots.acquire();
-    std::thread([this, &ctx, batch, f, base, tmpDir, filesDir, denom] {
-      std::optional<Error> err;
+  // A few workers take the next file in turn, each on its own kept-alive connection.
+  const double denom = total < 1 ? 1.0 : static_cast<double>(total);
+  std::atomic<std::size_t> next{0};
+  std::mutex mu;  // done, errors and the progress they publish
+  std::uint64_t done = 0;
+  std::vector<Error> errors;
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < needed.size();) {
+      const FileEntry* f = needed[i];
       auto n = download(*hc_, ctx, base + "/play/" + f->P, f->H, static_cast<std::uint64_t>(f->S),
                         tmpDir / (f->H + ".part"), filesDir / f->H);
+      std::lock_guard<std::mutex> lock(mu);
       if (!n) {
-        err = Error{f->P + ": " + n.error()};
-      } else {
-        std::uint64_t done;
-        {
-          std::lock_guard<std::mutex> lock(batch->doneMu);
-          batch->done += *n;
-          done = batch->done;
-        }
-        double p = static_cast<double>(done) / denom;
-        // Workers may publish out of order: progress never goes back.
-        st_.set([p](updateSnapshot& s) { s.Progress = std::max(s.Progress, p); });
+        errors.push_back(Error{f->P + ": " + n.error()});
+        continue;
       }
-      batch->slots.release();
-      std::lock_guard<std::mutex> lock(batch->endMu);
-      if (err) batch->errors.push_back(std::move(*err));
-      batch->finished += 1;
-      batch->ended.notify_all();
-    }).detach();
-  }
-  {
-    std::unique_lock<std::mutex> lock(batch->endMu);
-    batch->ended.wait(lock, [&] { return batch->finished == needed.size(); });
-    if (!batch->errors.empty()) return batch->errors.front();
-  }
+      done += *n;
+      const double p = static_cast<double>(done) / denom;
+      st_.set([p](updateSnapshot& s) { s.Progress = p; });
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t i = 1; i < std::min(kDownloadWorkers, needed.size()); ++i) workers.emplace_back(work);
+  work();  // this thread is one of them
+  for (auto& t : workers) t.join();
+  if (!errors.empty()) return errors.front();
 
   // Signature first, then the signed bytes unchanged; only then may a page load see it.
   if (auto e = writeManifestPair(contentDir, bytes, signature)) return e;

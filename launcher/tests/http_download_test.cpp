@@ -104,6 +104,40 @@ TEST(Download, emptyFileIsABlobToo) {
   EXPECT_EQ(fs::file_size(data / "e"), 0u);
 }
 
+// The part file is written in large pieces gathered from the body's slices: every size
+// around those pieces arrives byte for byte, and one byte more is still refused.
+TEST(Download, bodiesAroundTheWritePieceSizeArriveIntact) {
+  TempDir root, data;
+  const std::size_t piece = 256 * 1024;
+  const std::size_t sizes[] = {1, 16383, piece - 1, piece, piece + 1, 4 * piece + 16385};
+  std::string pattern;
+  for (std::size_t i = 0; pattern.size() < 4 * piece + 16385; ++i) pattern.append(std::to_string(i * 7919)).push_back(',');
+  std::string rules = "{";
+  for (std::size_t s : sizes) {
+    writeFile(root / "play" / std::to_string(s), pattern.substr(0, s));
+    rules += "\"/play/" + std::to_string(s) + "+\":{\"kind\":\"longer\"},";
+    writeFile(root / "play" / (std::to_string(s) + "+"), pattern.substr(0, s));
+  }
+  rules.back() = '}';
+  TestUpdateServer srv(root.path(), rules);
+  auto hc = client();
+  Context ctx;
+  for (std::size_t s : sizes) {
+    const std::string body = pattern.substr(0, s), name = std::to_string(s);
+    auto n = download(*hc, ctx, srv.base() + "/play/" + name, hexSha(body), s, data / "p.part", data / name);
+    ASSERT_TRUE(n) << s << ": " << n.error();
+    EXPECT_EQ(*n, s);
+    EXPECT_EQ(readFile(data / name), body) << s;
+
+    auto longer = download(*hc, ctx, srv.base() + "/play/" + name + "+", hexSha(body), s, data / "q.part",
+                           data / (name + "+"));
+    ASSERT_FALSE(longer) << s;
+    EXPECT_EQ(longer.error(), "size or sha256 does not match the signed manifest");
+    EXPECT_FALSE(fs::exists(data / "q.part"));
+    EXPECT_FALSE(fs::exists(data / (name + "+")));
+  }
+}
+
 TEST(Download, partFolderMissingGivesTheFileError) {
   TempDir root, data;
   writeFile(root / "play/f", kBody);
