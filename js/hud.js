@@ -426,7 +426,7 @@
     const c = ctx();
     c.save(); c.globalAlpha *= a * clamp(k, 0, 1); c.translate(0, (1 - k) * -40);
     TH.hudPlate(x - 52, y - 32, bw + 68, 58, { side: 'center' });
-    TH.tile(x - 46, y - 24, 38, { col: '#b52a44', icon: (g, cx, cy, s) => TH.skull(cx, cy, s * 0.7, TH.cream) });
+    TH.tile(x - 46, y - 24, 38, { col: '#b52a44', key: 'skull', icon: (g, cx, cy, s) => TH.skull(cx, cy, s * 0.7, TH.cream) });
     if (Array.isArray(b.duo) && b.duo.length === 2) {
       const hw = (bw - 10) / 2;
       b.duo.forEach((d, i) => {
@@ -816,7 +816,8 @@
     eq.forEach((u, i) => {
       const ix = x + 20 + i * 44, iy = ry + 10;
       if (ix + 40 > x + w - 10) return;
-      TH.tile(ix, iy, 38, { col: TH.b2, icon: KZ.img && KZ.img['eq/' + u.id] ? 'eq/' + u.id : (u.name || u.id).slice(0, 1).toUpperCase() });
+      const icon = KZ.img && KZ.img['eq/' + u.id] ? 'eq/' + u.id : (u.name || u.id).slice(0, 1).toUpperCase();
+      TH.tile(ix, iy, 38, { col: TH.b2, icon, key: icon });
       if (TH.hov(ix, iy, 38, 38)) hovName = u.name;
     });
     if (hovName) TH.txt(hovName, x + w - 20, ry, { size: 18, align: 'right', color: TH.paperDim, stroke: false, plain: true });

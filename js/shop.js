@@ -393,7 +393,10 @@
   // the footer with the hull, the message band and CONTINUER.
   const RC = TH.relief.col;
   const KIND_ORDER = { weapon: 0, mount2: 0, mount3: 0, hull: 0, rocket: 0, equip: 0, armmod: 1, reactor: 1, reload: 1 };
-  const scr = { slot: 'weapon', focus: 'list', sel: null, open: {}, scroll: null, t0: 0, seen: -9, state: null, data: null, stampKey: '', lastMx: -1, lastMy: -1, tab: -1 };
+  const screenState = () => ({ slot: 'weapon', focus: 'list', sel: null, open: {}, scroll: null, t0: 0, seen: -9, state: null, data: null, stampKey: '', lastMx: -1, lastMy: -1, tab: -1 });
+  // The screen's state; a warm-up's dry run draws with a state of its own (dryScr).
+  let scr = screenState();
+  const dryScr = screenState();
   const keyOf = (r) => r.group ? 'group:' + r.group : r.kind + ':' + r.item.id + (r.lvl ? ':' + r.lvl : '');
   const slotOf = (id) => UI.SHOP_SLOTS.find((x) => x.id === id) || UI.SHOP_SLOTS[0];
   const chipOf = (r) => {
@@ -444,11 +447,16 @@
     if (badges.stamp !== st) { badges.stamp = st; badges.map = {}; for (const x of UI.SHOP_SLOTS) badges.map[x.id] = x.id !== 'atelier' && !!UI.shopRecommended(x.id); }
     return badges.map[id];
   };
+  // The slot the screen opens on: the one of the tab another module chose, else the first
+  // with advice, else the main gun.
+  function openingSlot() {
+    const tabSlot = UI.SHOP_SLOTS.find((x) => x.tab === UI.tab && x.tab !== 0);
+    return tabSlot ? tabSlot.id : (['weapon', 'hull', 'rocket', 'equip', 'arm2'].find(badge) || 'weapon');
+  }
   function enter() {
     scr.focus = 'list'; scr.open = {}; scr.sel = null; scr.scroll = TH.motion.scroll(); scr.t0 = TH.time();
     G.shopMsg = ''; UI.shopMsgT = 0;
-    const tabSlot = UI.SHOP_SLOTS.find((x) => x.tab === UI.tab && x.tab !== 0);
-    scr.slot = tabSlot ? tabSlot.id : (['weapon', 'hull', 'rocket', 'equip', 'arm2'].find(badge) || 'weapon');
+    scr.slot = openingSlot();
     UI.tab = slotOf(scr.slot).tab; scr.tab = UI.tab; scr.data = null;
   }
   function setSlot(id) {
@@ -460,6 +468,37 @@
   // For tools and tests: the screen's slot, selected entry and focus, and a slot's catalogue.
   UI.shopState = () => ({ slot: scr.slot, sel: scr.sel, focus: scr.focus });
   UI.shopCatalogue = (slot) => catalogue(slot || scr.slot).list;
+
+  // ---- warm-up: the shop's images are baked ahead in spare time (TH.warmup): from the
+  // screens that lead here, the slot the shop will open on, then in the shop itself the
+  // other slots, every row of each list. Opening the shop or switching slots then finds
+  // its images baked instead of baking a whole screen in one frame.
+  const WARM_STATES = new Set(['roundEnd', 'title', 'gameover', 'shop']);
+  const warm = { key: null, left: [], tries: 0, row: 0 };
+  function warmShop() {
+    if (!WARM_STATES.has(G.state) || !G.load) return true;
+    const W = KZ.W || 960, key = UI.stamp() + '|' + W + '|' + TH.ps() + '|' + TH.touch();
+    if (warm.key !== key) {
+      warm.key = key; warm.tries = 0; warm.row = 0;
+      const first = G.state === 'shop' ? scr.slot : openingSlot();
+      warm.left = [first, ...UI.SHOP_SLOTS.map((x) => x.id).filter((id) => id !== first && id !== 'atelier')];
+    }
+    // The other slots only while the cache has room: they must not push out what is shown.
+    const C = TH.cache, room = C.size < C.max * 0.7 && C.bytes < C.maxBytes * 0.7;
+    if (!warm.left.length || (!room && warm.left.length < UI.SHOP_SLOTS.length - 1)) return true;
+    const id = warm.left[0], before = TH.cache.deferred;
+    if (dryScr.slot !== id || !dryScr.scroll) Object.assign(dryScr, screenState(), { slot: id, tab: slotOf(id).tab, scroll: TH.motion.scroll(), t0: TH.time() });
+    const real = scr, keepW = KZ.W, keepOx = UI.ox;
+    scr = dryScr; KZ.W = W; UI.ox = 0;
+    try { TH.dryRun(() => drawShopScreen(W)); } finally { scr = real; KZ.W = keepW; UI.ox = keepOx; }
+    if (TH.cache.deferred !== before && ++warm.tries <= 40) return false;
+    // then the card texts of its rows, about a millisecond's worth per frame
+    const rows = (dryScr.data && dryScr.data.list) || [], t0 = performance.now();
+    while (warm.row < rows.length && performance.now() - t0 < 1) { const r = rows[warm.row++]; if (r.item && !r.group) cardText(r, dryScr.cardW); }
+    if (warm.row >= rows.length) { warm.left.shift(); warm.tries = 0; warm.row = 0; }
+    return !warm.left.length;
+  }
+  if (TH.warmup) TH.warmup('shop', warmShop);
 
   UI.drawShop = function () {
     const c = KZ.ctx, ox = UI.ox || 0, W = (KZ.W || 960) + 2 * ox;
@@ -504,6 +543,7 @@
     // ---- geometry
     const top = 78, bottom = 470, content = bottom - top;
     const railW = clamp(Math.round(W * 0.21), 212, 250), cardW = clamp(Math.round(W * 0.33), 330, 410);
+    scr.cardW = cardW;
     const slotH = clamp(Math.floor((content - 20) / 6), 44, tt), gap = clamp(Math.floor((content - 6 * slotH) / 5), 4, 9);
     const rx = wx + 18, lx = rx + railW + 14, cx = wx + ww - 18 - cardW, lw = cx - 14 - lx;
     // ---- rail
@@ -513,7 +553,8 @@
       TH.hoverEnter('slot:' + sl.id, hov);
       TH.surface(rx, y, railW, slotH, { kind: 'card', col: on ? TH.lt(RC.card, 0.16) : RC.card, sel: on, hv: hov && !on ? 0.5 : 0 });
       const f = { y: TH.face.y, h: TH.face.h }, ss = Math.min(f.h - 6, 40);
-      TH.tile(rx + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: slotIcon(sl.id) });
+      const si = slotIcon(sl.id);
+      TH.tile(rx + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: si, key: si.key });
       const tx = rx + 16 + ss;
       if (slotH < 48) TH.txt(sl.short, tx, f.y + f.h / 2, { size: 20, base: 'middle', bake: true, plain: true }); // squeezed: the short name alone
       else {
@@ -537,7 +578,7 @@
     }
     const ly = W >= 1000 && !TH.touch() ? top + 32 : top, lh = bottom - ly;
     TH.well(lx, ly, lw, lh, { r: 14 });
-    if (!list.length && slot.id === 'atelier' && KZ.atelier && fn(KZ.atelier.drawTab)) { try { KZ.atelier.drawTab(false, { x: lx, y: ly, w: lw, h: lh }, scr.focus === 'list'); } catch (e) { console.warn(e); } }
+    if (!list.length && slot.id === 'atelier' && !TH.dry && KZ.atelier && fn(KZ.atelier.drawTab)) { try { KZ.atelier.drawTab(false, { x: lx, y: ly, w: lw, h: lh }, scr.focus === 'list'); } catch (e) { console.warn(e); } }
     // selection follows the item by key
     let sel = list.findIndex((r) => keyOf(r) === scr.sel);
     if (sel < 0) {
@@ -570,7 +611,7 @@
     cc.save(); cc.beginPath(); cc.rect(lx + 2, ly + 2, lw - 4, lh - 4); cc.clip();
     list.forEach((r, i) => {
       const y = ly + ys[i] - sp, h = rowH(r);
-      if (y > ly + lh || y + h < ly) return;
+      if (!TH.dry && (y > ly + lh || y + h < ly)) return; // a dry run bakes every row
       const x = lx + 8, w = lw - 16 - (maxScroll > 0 ? 10 : 0), on = i === sel;
       if (r.group) {
         const res = TH.row(x, y, w, h, { id: 'grp:' + r.group, title: r.label + ' : ' + r.items.length + (r.items.length > 1 ? ' objets' : ' objet'), chevron: false, sel: on, value: scr.open[r.group] ? '▴' : '▾', valueCol: TH.dim });
@@ -628,7 +669,7 @@
     // Space or C continue; so does the gamepad's Start (mapped to P), which has no other use here.
     const go = contHit || TH.hit(' ') || TH.hit('c') || TH.hit('p');
     TH.windowShine(wx, wy, ww, wh - 8, { skip: [[cx, top, cardW, bottom - top]] });
-    UI.shopLayout = { at: t, W, ox: UI.ox, header: { x: wx, y: wy - 23, w: ww, h: 46 }, rail: { x: rx, y: top, w: railW, h: content }, list: { x: lx, y: ly, w: lw, h: lh }, detail: { x: cx, y: top, w: cardW, h: content }, cont: { x: W - 12 - cw, y: fy, w: cw, h: tt }, buy: scr.buy, money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 } };
+    if (!TH.dry) UI.shopLayout = { at: t, W, ox: UI.ox, header: { x: wx, y: wy - 23, w: ww, h: 46 }, rail: { x: rx, y: top, w: railW, h: content }, list: { x: lx, y: ly, w: lw, h: lh }, detail: { x: cx, y: top, w: cardW, h: content }, cont: { x: W - 12 - cw, y: fy, w: cw, h: tt }, buy: scr.buy, money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 } };
     return !!go;
   }
   const c2 = (fn2) => { KZ.ctx.save(); try { fn2(); } finally { KZ.ctx.restore(); } };
@@ -642,10 +683,11 @@
     const im = picture(name);
     if (!im) return slotGlyph(id);
     const ar = (im.width || 1) / (im.height || 1);
-    return (g, cx, cy, s) => KZ.sprite(name, cx, cy, s * Math.min(1.3, ar));
+    return Object.assign((g, cx, cy, s) => KZ.sprite(name, cx, cy, s * Math.min(1.3, ar)), { key: 'pic:' + name });
   }
+  // (key: the tile that shows it is baked with it)
   function slotGlyph(id) {
-    return (g, cx, cy, s) => { g.save(); g.font = TH.font(Math.round(s * 0.7)); g.textAlign = 'center'; g.textBaseline = 'middle'; g.fillStyle = TH.cream; g.fillText(GLYPH[id] || '•', cx, cy + 1); g.restore(); };
+    return Object.assign((g, cx, cy, s) => { g.save(); g.font = TH.font(Math.round(s * 0.7)); g.textAlign = 'center'; g.textBaseline = 'middle'; g.fillStyle = TH.cream; g.fillText(GLYPH[id] || '•', cx, cy + 1); g.restore(); }, { key: 'glyph:' + id });
   }
   // Item pictures: guns g/<id>, hulls and reactors their sprite, rockets and equipment
   // e/<id>, reload levels e/reload, arm rows from the arms module. A picture the page has
@@ -694,10 +736,8 @@
     }
     const ck = keyOf(row) + '|' + scr.stampKey;
     if (!scr.card || scr.card.k !== ck) scr.card = { k: ck, d: UI.cardData(row) };
-    const d = scr.card.d, P = UI.primary(row);
-    let nsz = 26;
-    while (nsz > 20 && TH.tw(row.item.name, nsz) > w - 40) nsz--;
-    TH.txt(TH.fit(row.item.name, w - 40, nsz), x + 20, y + 36, { size: nsz, color: ink, stroke: false, plain: true });
+    const d = scr.card.d, P = UI.primary(row), T = cardText(row, w), nsz = T.nsz;
+    TH.txt(T.name, x + 20, y + 36, { size: nsz, color: ink, stroke: false, plain: true });
     let chx = x + 20;
     chx += TH.chip(d.rar.name, chx, y + 48, { size: 18, h: 28, col: d.rar.col }) + 6;
     if (d.role) chx += TH.chip(d.role.name, chx, y + 48, { size: 18, h: 28, col: d.role.col }) + 6;
@@ -711,9 +751,7 @@
     }
     let reasonY = sy;
     if (P.reason) { reasonY = by - 30; TH.lock(x + 30, reasonY + 12, 16, TH.paperInk); TH.txt(TH.fit(P.reason, w - 70, 18), x + 46, reasonY + 14, { size: 18, base: 'middle', color: '#b0283a', stroke: false, plain: true }); }
-    const desc = row.item.desc || '';
-    let size = 18, lines = TH.wrap(desc, w - 40, 18);
-    for (const [sz, max] of [[20, 3], [19, 3], [18, 4], [18, 5]]) { const l = TH.wrap(desc, w - 40, sz); if (l.length <= max) { size = sz; lines = l; break; } }
+    const { size, lines } = T;
     const descH = lines.length * Math.round(size * 1.25);
     let room = reasonY - 14 - (y + 80) - descH - 4;
     let nb = d.bars.length;
@@ -726,7 +764,8 @@
     if (pvH >= 56) {
       TH.well(x + 16, cy, w - 32, pvH, { r: 10 });
       let drawn = false;
-      if (fn(KZ.preview) && row.kind === 'weapon') { try { c2(() => { const cc = KZ.ctx; cc.beginPath(); cc.rect(x + 18, cy + 2, w - 36, pvH - 4); cc.clip(); KZ.preview(row.kind, row.item.id, x + 18, cy + 2, w - 36, pvH - 4); }); drawn = true; } catch (e) { drawn = false; } }
+      if (fn(KZ.preview) && row.kind === 'weapon' && TH.dry) drawn = true; // the live preview has nothing to bake
+      else if (fn(KZ.preview) && row.kind === 'weapon') { try { c2(() => { const cc = KZ.ctx; cc.beginPath(); cc.rect(x + 18, cy + 2, w - 36, pvH - 4); cc.clip(); KZ.preview(row.kind, row.item.id, x + 18, cy + 2, w - 36, pvH - 4); }); drawn = true; } catch (e) { drawn = false; } }
       if (!drawn) drawItemIcon(row, x + w / 2, cy + pvH / 2, Math.min(pvH - 16, 90), w - 80);
       if (d.dps) {
         const delta = d.dpsBase && !row.equipped ? d.dps - d.dpsBase : 0;
@@ -753,6 +792,23 @@
     scr.buy = { x: x + 16, y: by, w: w - 32, h: bh };
     const hit = TH.btn(label, x + 16, by, w - 32, bh, { kind: P.kind, disabled: P.disabled && !P.reason && !P.short, sub: P.sub, size: bsz, shake: UI.shopShake || 0, id: 'shop:buy', icon: P.label.includes('✔') ? (g, cx, cy, s) => TH.s4.check(cx, cy, s * 0.6) : undefined });
     if (hit || (scr.focus === 'list' && TH.hit('enter') && !row.group)) UI.press(row);
+  }
+  // The card's text layout for a row: the name's size (26 down to 20, then ellipsised) and
+  // the sentence's size and lines (never cut). Measured once per text and card width; the
+  // warm-up measures the rows of a list ahead.
+  const layouts = new Map();
+  function cardText(row, w) {
+    const name = row.item.name, desc = row.item.desc || '', k = name + '|' + desc + '|' + w;
+    let L = layouts.get(k);
+    if (L) return L;
+    let nsz = 26;
+    while (nsz > 20 && TH.tw(name, nsz) > w - 40) nsz--;
+    let size = 18, lines = null;
+    for (const [sz, max] of [[20, 3], [19, 3], [18, 4], [18, 5]]) { const l = TH.wrap(desc, w - 40, sz); if (l.length <= max) { size = sz; lines = l; break; } }
+    L = { nsz, name: TH.fit(name, w - 40, nsz), size, lines: lines || TH.wrap(desc, w - 40, 18) };
+    if (layouts.size > 400) layouts.clear();
+    layouts.set(k, L);
+    return L;
   }
   const SHORT = { 'DÉGÂTS / TIR': 'Dégâts', CADENCE: 'Cadence', 'PORTÉE': 'Portée', PERFORATION: 'Perfo', ZONE: 'Zone', RECHARGEMENT: 'Recharge', GUIDAGE: 'Guidage', RAYON: 'Rayon', COQUE: 'Coque', ENCAISSE: 'Encaisse', VITESSE: 'Vitesse', TAILLE: 'Taille', 'PAR MINUTE': 'Par min.' };
   // A rating out of five, drawn as small stars.

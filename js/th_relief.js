@@ -408,12 +408,21 @@
       paint(0, 0, null, 0);
     }, pad);
   };
+  // o.key names the icon: the tile and its icon are then baked as one upright image.
   TH.tile = function (x, y, s, o = {}) {
-    const c = ctx();
-    c.save(); c.translate(x + s / 2, y + s / 2); c.rotate(-0.07);
-    TH.surface(-s / 2, -s / 2, s, s, { kind: 'btn', col: o.col || RC.vivid, r: Math.round(s * 0.24), trame: 'br' });
-    if (o.icon) drawIcon(o.icon, 0, -TH.surfParams(s, { kind: 'btn' }).lip / 2, s * 0.62);
-    c.restore();
+    const col = o.col || RC.vivid;
+    const draw = (c) => {
+      c.save(); c.translate(x + s / 2, y + s / 2); c.rotate(-0.07);
+      TH.surface(-s / 2, -s / 2, s, s, { kind: 'btn', col, r: Math.round(s * 0.24), trame: 'br' });
+      if (o.icon) drawIcon(o.icon, 0, -TH.surfParams(s, { kind: 'btn' }).lip / 2, s * 0.62);
+      c.restore();
+    };
+    if (!o.key) { draw(ctx()); return; }
+    const pad = Math.ceil(s * 0.06) + 1;
+    TH.baked('tl|' + o.key + '|' + col + '|' + TH.styleName, x, y, s, s, (g) => {
+      const prev = KZ.ctx; KZ.ctx = g;
+      try { g.translate(-x, -y); draw(g); } finally { KZ.ctx = prev; }
+    }, pad);
   };
   // Coin sticker used by the money pill.
   TH.coin = function (c, cx, cy, s, col) {

@@ -205,6 +205,7 @@
     step,
     advance,
     val(key, target, preset, init) {
+      if (TH.dry) { const s = springs.get(key); return s ? s.x : init === undefined ? target : init; }
       const fresh = !springs.has(key);
       const s = springOf(key, target, init);
       if (fresh) { s.t = target; return s.x; }
@@ -215,6 +216,7 @@
       return Math.abs(x - target) < 0.5 ? target : Math.round(x);
     },
     soften(key, v, thr = 20) {
+      if (TH.dry) return v;
       let s = springs.get('~' + key);
       if (!s) { s = springOf('~' + key, 0); s.last = v; return v; }
       if (Math.abs(v - s.last) > thr) s.x += s.last - v;
@@ -236,7 +238,7 @@
     count() { return springs.size; },
     scroll() { return makeScroller(); },
     type(s, t, cps = 42) { return typewriter(s, t, cps); },
-    overlay() { overlayNow = true; },
+    overlay() { if (!TH.dry) overlayNow = true; },
     dissolve(dur) { startDissolve(dur); },
     drawStart() { drawStart(); },
     closeReq: false,
@@ -345,10 +347,16 @@
   // ---------------------------------------------------------------- bake cache
   // LRU of small offscreen images keyed by every parameter that changes their pixels.
   // Entries used in the last two frames are never evicted.
+  // A frame spends at most cache.budget ms baking: what misses after that is drawn
+  // directly for this frame and baked in a later one, and a large image is baked in
+  // bands over several frames. A screen full of new pictures (a shop opening, a slot
+  // switch) so never stalls one frame.
   const bake = new Map();
+  const bands = new Map(); // images being baked band by band: key → { img, g, y }
   let bakeBytes = 0;
   const cache = TH.cache = {
-    max: 256, maxBytes: 24 * 1024 * 1024, on: true, hits: 0, misses: 0,
+    max: 256, maxBytes: 24 * 1024 * 1024, on: true, hits: 0, misses: 0, deferred: 0,
+    budget: 2.5, spent: 0, pxCost: 2e-5, // ms per device pixel of a large bake, learnt as it goes
     get size() { return bake.size; },
     get bytes() { return bakeBytes; },
     has(key) { return bake.has(key); },
@@ -375,7 +383,7 @@
         bake.delete(k); bakeBytes -= e.bytes;
       }
     },
-    clear() { bake.clear(); bakeBytes = 0; },
+    clear() { bake.clear(); bands.clear(); bakeBytes = 0; },
   };
   function newCanvas(w, h) {
     if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
@@ -386,12 +394,73 @@
   TH.newCanvas = newCanvas;
   TH.ps = () => KZ.pxScale || 1;
   TH.snap = (v) => { const ps = TH.ps(); return Math.round(v * ps) / ps; };
+  // Drawing into an offscreen canvas is only recorded; its pixels are made when it is
+  // first drawn. Reading one pixel back makes them now, inside the budget (a band, or a
+  // dry run's bake that no blit follows).
+  const seal = (g) => { g.getImageData(0, 0, 1, 1); };
+  // A bake paints for real even inside a dry run (a baked image may be composed of others).
+  function painted(paint, g) {
+    const dry = TH.dry;
+    TH.dry = false;
+    try { paint(g); } finally { TH.dry = dry; }
+  }
+  const LARGE = 256 * 256; // device pixels: a bake this large may be split into bands
+  // Bakes paint(g) (g scaled to device pixels) into a cw × ch image under key k, within
+  // this frame's budget. Returns the finished image record, or null when it is not ready
+  // yet (over budget, or some bands still to come).
+  function bakeImage(k, cw, ch, ps, paint) {
+    const left = cache.budget - cache.spent;
+    let job = bands.get(k);
+    if (left <= 0) { cache.deferred++; return null; }
+    const t0 = perf.now(), px = cw * ch;
+    if (!job && (px < LARGE || px * cache.pxCost <= left)) {
+      const img = newCanvas(cw, ch), g = img.getContext('2d');
+      g.scale(ps, ps);
+      painted(paint, g);
+      if (TH.dry || px >= LARGE) seal(g);
+      const dt = perf.now() - t0;
+      cache.spent += dt;
+      if (px >= LARGE) cache.pxCost = cache.pxCost * 0.7 + (dt / px) * 0.3;
+      cache.misses++;
+      return cache.put(k, { img, lw: cw / ps, lh: ch / ps, bytes: px * 4, cw, ch });
+    }
+    if (!job) { const img = newCanvas(cw, ch); job = { img, g: img.getContext('2d'), y: 0 }; bands.set(k, job); }
+    const rows = clamp(Math.floor(left / (cw * cache.pxCost)), 16, ch - job.y), g = job.g;
+    g.save();
+    g.beginPath(); g.rect(0, job.y, cw, rows); g.clip();
+    g.scale(ps, ps);
+    painted(paint, g);
+    g.restore();
+    seal(g);
+    job.y += rows;
+    const dt = perf.now() - t0;
+    cache.spent += dt;
+    cache.pxCost = cache.pxCost * 0.7 + (dt / (cw * rows)) * 0.3;
+    if (job.y < ch) { cache.deferred++; return null; }
+    bands.delete(k);
+    cache.misses++;
+    return cache.put(k, { img: job.img, lw: cw / ps, lh: ch / ps, bytes: px * 4, cw, ch });
+  }
+  TH.bakeImage = bakeImage;
   // Draws fn(ctx, w, h) at (x, y) through the cache: baked once at the device pixel
   // scale, then blitted at a device-pixel-aligned position. pad leaves room for
-  // ornaments that overhang the rectangle.
+  // ornaments that overhang the rectangle. While its image is not baked yet it is drawn
+  // directly.
   TH.baked = function (key, x, y, w, h, fn, pad = 0, dw, dh) {
     const ctx = KZ.ctx;
-    if (!cache.on) {
+    let e = null;
+    if (cache.on) {
+      const ps = TH.ps(), k = key + '@' + w.toFixed(1) + 'x' + h.toFixed(1) + '@' + ps.toFixed(3);
+      e = cache.get(k);
+      if (e) cache.hits++;
+      else {
+        const cw = Math.max(1, Math.ceil((w + 2 * pad) * ps)), ch = Math.max(1, Math.ceil((h + 2 * pad) * ps));
+        e = bakeImage(k, cw, ch, ps, (g) => { g.translate(pad, pad); fn(g, w, h); });
+        if (e) e.pad = pad;
+      }
+    }
+    if (TH.dry) return;
+    if (!e) {
       ctx.save();
       ctx.translate(x, y);
       if (dw !== undefined && (dw !== w || dh !== h)) ctx.scale(dw / w, dh / h);
@@ -399,21 +468,49 @@
       ctx.restore();
       return;
     }
-    const ps = TH.ps(), k = key + '@' + w.toFixed(1) + 'x' + h.toFixed(1) + '@' + ps.toFixed(3);
-    let e = cache.get(k);
-    if (!e) {
-      cache.misses++;
-      const cw = Math.max(1, Math.ceil((w + 2 * pad) * ps)), ch = Math.max(1, Math.ceil((h + 2 * pad) * ps));
-      const img = newCanvas(cw, ch), c = img.getContext('2d');
-      c.scale(ps, ps);
-      c.translate(pad, pad);
-      fn(c, w, h);
-      e = cache.put(k, { img, lw: cw / ps, lh: ch / ps, pad, bytes: cw * ch * 4 });
-    } else cache.hits++;
     const sx = dw !== undefined ? dw / w : 1, sy = dh !== undefined ? dh / h : 1;
     const dx = TH.snap(x - e.pad * sx), dy = TH.snap(y - e.pad * sy);
     ctx.drawImage(e.img, dx, dy, e.lw * sx, e.lh * sy);
   };
+
+  // ---------------------------------------------------------------- dry runs and warm-ups
+  // A dry run draws a screen ahead of time only to bake its images: nothing reaches the
+  // game canvas, controls see no pointer, clicks or keys, springs and focus rings keep
+  // their state. Warm-ups are dry runs made at the end of frames that have time to spare
+  // (e.g. the shop baked during the round-end screen): fn() returns true when nothing is
+  // left to bake.
+  TH.dry = false;
+  let dryCtx = null;
+  TH.dryRun = function (fn) {
+    if (TH.dry) return fn();
+    if (!dryCtx) dryCtx = newCanvas(1, 1).getContext('2d');
+    const keepCtx = KZ.ctx, keepBlocked = TH.blocked;
+    KZ.ctx = dryCtx; TH.dry = true; TH.blocked = true;
+    dryCtx.save();
+    try { return fn(); } finally {
+      dryCtx.restore();
+      dryCtx.getImageData(0, 0, 1, 1); // drops what was recorded, so it never piles up
+      KZ.ctx = keepCtx; TH.dry = false; TH.blocked = keepBlocked;
+    }
+  };
+  const warmups = new Map();
+  TH.warmup = (id, fn) => { warmups.set(id, fn); };
+  TH.warmFrame = 5; // ms: warm-ups run only while the frame so far took less
+  let frameStart = perf.now();
+  function runWarmups() {
+    if (!warmups.size || !cache.on) return;
+    const spare = TH.warmFrame - (perf.now() - frameStart);
+    if (spare < 1) return;
+    const keep = cache.budget;
+    cache.budget = Math.min(keep, cache.spent + spare * 0.6);
+    try {
+      for (const [id, fn] of warmups) {
+        if (cache.spent >= cache.budget) break;
+        try { fn(); } catch (e) { warmups.delete(id); console.error('warm-up ' + id, e); }
+      }
+    } finally { cache.budget = keep; }
+  }
+  TH.runWarmups = runWarmups;
 
   // Grain tile: 128 × 128 fixed-seed noise, made once, used only while baking.
   let grain = null;
@@ -535,6 +632,7 @@
     const c = KZ.ctx, size = o.size || 20, relief = TH.isRelief();
     const stroke = o.stroke === undefined ? (relief ? TH.relief.col.ol : TH.ink) : o.stroke;
     const lw = o.lw !== undefined ? o.lw : relief ? Math.max(3, size * 0.2) : Math.max(2, size * 0.12);
+    if (TH.dry && !(o.bake && o.base === 'middle')) return; // nothing to bake
     s = String(s);
     c.save();
     if (o.alpha !== undefined) c.globalAlpha *= o.alpha;
@@ -559,7 +657,7 @@
   TH.ox = () => (KZ.ui && KZ.ui.ox) || 0;
   TH.hov = function (x, y, w, h, m = 0) {
     const I = inp();
-    if (I.mx === undefined) return false;
+    if (I.mx === undefined || TH.dry) return false;
     if (I.touch && !I.down && !I.clicked && !I.released) return false;
     const mx = I.mx - TH.ox(), my = I.my;
     return mx >= x - m && mx <= x + w + m && my >= y - m && my <= y + h + m;
@@ -571,7 +669,7 @@
   TH.touch = () => !!inp().touch;
   TH.hit = (k) => !TH.blocked && (KZ.hit ? KZ.hit(k) : !!(inp().pressed && inp().pressed[k]));
   TH.anyHit = (...ks) => ks.some(TH.hit);
-  TH.sfx = function (name = 'click') { try { if (KZ.audio && KZ.audio.play) KZ.audio.play(name); } catch (e) { /* sound is optional */ } };
+  TH.sfx = function (name = 'click') { if (TH.dry) return; try { if (KZ.audio && KZ.audio.play) KZ.audio.play(name); } catch (e) { /* sound is optional */ } };
 
   // Hover tick: a very soft synthetic tick, at most one per 70 ms.
   let lastTick = -1;
@@ -597,6 +695,7 @@
   // Per-control hover memory (for the tick), cleared past 400 entries.
   const hovMem = new Map();
   TH.hoverEnter = function (id, hov) {
+    if (TH.dry) return;
     const was = hovMem.get(id) || false;
     if (hov !== was) { if (hovMem.size > 400) hovMem.clear(); hovMem.set(id, hov); }
     if (hov && !was && inp().usingMouse && !inp().touch) { if (KZ.ui && KZ.ui.tick) KZ.ui.tick(); else TH.tick(); }
@@ -633,7 +732,7 @@
   const rings = [];
   let ringN = 0;
   TH.focus = function (x, y, w, h, r = 12, o = {}) {
-    if (ringN >= 16) return;
+    if (ringN >= 16 || TH.dry) return;
     const i = ringN++;
     let g = rings[i];
     const fr = TH.fno;
@@ -684,6 +783,7 @@
   // ---------------------------------------------------------------- veil, overlays, dissolve
   let veilA = 0, veilT = -1, veilSeen = -1;
   TH.veil = function (a = 0.8) {
+    if (TH.dry) return;
     const c = KZ.ctx, fr = TH.fno;
     if (veilSeen < fr - 1) veilT = TH.time();
     veilSeen = fr;
@@ -715,6 +815,7 @@
   function drawStart() {
     if (drawFrame === TH.fno) return;
     drawFrame = TH.fno;
+    frameStart = perf.now();
     const st = KZ.G && KZ.G.state;
     if (lastState !== null && st !== lastState && !NO_DISSOLVE.has(st) && !NO_DISSOLVE.has(lastState)) startDissolve(TH.fx() ? 0.24 : 0.1);
     else if (M.closeReq) startDissolve(TH.fx() ? 0.24 : 0.1);
@@ -815,6 +916,7 @@
     lastFrameT = t;
     TH.fno++;
     ringN = 0;
+    cache.spent = 0;
     if (TH.fno % 256 === 0 && springs.size > 260) {
       for (const [k, s] of springs) if (TH.fno - s.u > 600) springs.delete(k);
     }
@@ -824,6 +926,7 @@
     const prevEnd = KZ.endFrameInput;
     KZ.endFrameInput = function (...a) {
       endLayers();
+      runWarmups();
       const r = prevEnd.apply(this, a);
       TH.endFrame();
       return r;
@@ -947,14 +1050,13 @@
   // Draws a pill baked at width pw stretched to width w: caps kept, middle stretched.
   function pill3(key, x, y, w, h, pw, fn) {
     const c = KZ.ctx, ps = TH.ps();
-    if (!cache.on) { c.save(); c.translate(x, y); fn(c, w, h); c.restore(); return; }
-    const k = key + '@' + pw.toFixed(1) + 'x' + h.toFixed(1) + '@' + ps.toFixed(3);
-    let e = cache.get(k);
-    if (!e) {
-      const cw = Math.ceil(pw * ps), ch = Math.ceil(h * ps), img = newCanvas(cw, ch), g = img.getContext('2d');
-      g.scale(ps, ps); fn(g, pw, h);
-      e = cache.put(k, { img, lw: cw / ps, lh: ch / ps, pad: 0, bytes: cw * ch * 4, cw, ch });
+    let e = null;
+    if (cache.on) {
+      const k = key + '@' + pw.toFixed(1) + 'x' + h.toFixed(1) + '@' + ps.toFixed(3);
+      e = cache.get(k) || bakeImage(k, Math.ceil(pw * ps), Math.ceil(h * ps), ps, (g) => fn(g, pw, h));
     }
+    if (TH.dry) return;
+    if (!e) { c.save(); c.translate(x, y); fn(c, w, h); c.restore(); return; }
     const cap = Math.min(h / 2 + 1, w / 2), capPx = Math.floor(cap * ps);
     const dx = TH.snap(x), dy = TH.snap(y);
     c.drawImage(e.img, 0, 0, capPx, e.ch, dx, dy, capPx / ps, e.lh);
