@@ -1,20 +1,22 @@
 #!/usr/bin/env node
 // Download benchmark: a release of FILES files (SIZE_MB in all) from a local update server,
 // fetched by the launcher (4 at a time, hashed, verified, renamed into the store) against
-// curl fetching the same files one after another in the same run. Prints wall times, peak
-// memory and the ratios; the launcher's peak is measured for half the release too, to show
-// it stays flat in the release size. The files come from a private nginx (or, with --node or
-// without nginx, from the Node test update server).
-//   node bench/update.mjs [--files 200] [--mb 50] [--node]
+// curl fetching the same files one after another in the same run. Prints wall times (each
+// round and the median), CPU times, peak memory and the ratios; the launcher's peak is
+// measured for half the release too, to show it stays flat in the release size. The files
+// come from a private nginx (or, with --node or without nginx, from the Node test update
+// server). On a shared machine compare only the ratios of one run.
+//   node bench/update.mjs [--files 200] [--mb 50] [--rounds 5] [--node]
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
+import { existsSync } from 'node:fs';
 import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { startUpdateServer } from '../tests/lib/update-server.mjs';
 import { freePort, publish, startLauncher, tempDir, sleep, LAUNCHER } from '../tests/lib/update-env.mjs';
 
-const { values } = parseArgs({ options: { files: { type: 'string', default: '200' }, mb: { type: 'string', default: '50' }, node: { type: 'boolean', default: false } } });
+const { values } = parseArgs({ options: { files: { type: 'string', default: '200' }, mb: { type: 'string', default: '50' }, rounds: { type: 'string', default: '5' }, node: { type: 'boolean', default: false } } });
 const FILES = Number(values.files);
 const BYTES = Number(values.mb) * 1024 * 1024;
 
@@ -52,6 +54,27 @@ async function peakKiB(pid) {
   return Number(/VmHWM:\s+(\d+)/.exec(status)[1]);
 }
 
+// User and system time of a process and all its threads so far, in ms.
+async function cpuMs(pid) {
+  const fields = (await readFile(`/proc/${pid}/stat`, 'utf8')).split(') ')[1].split(' ');
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100; // clock ticks of 10 ms
+}
+
+// Waits for the check to end. The signed manifest is the last file a finished download
+// writes, so until it appears only the file system is looked at (a stat a millisecond) and
+// the state asked every 50 ms, in case the check failed. Asking the launcher's state over
+// HTTP every millisecond kept this process busy half the time, and the launcher answering,
+// on two cores shared with the download being measured.
+async function checkEnded(l) {
+  const manifest = path.join(l.dataDir, 'content', 'manifest.json');
+  const ended = (x) => x.state !== 'checking' && x.state !== 'downloading' && x.checked > 0;
+  for (let i = 1; !existsSync(manifest); i++) {
+    if (i % 50 === 0 && ended(await l.state())) break;
+    await sleep(1);
+  }
+  return l.waitState(ended, 600000, 1);
+}
+
 async function makeRelease(work, files, bytes) {
   const game = path.join(work, `game-${files}`);
   await mkdir(path.join(game, 'assets', 'bench'), { recursive: true });
@@ -72,15 +95,17 @@ async function launcherRun(work, srv, label) {
   const dataDir = path.join(work, `data-${label}`);
   const l = await startLauncher({ dataDir, updateBase: srv.base });
   const idle = await peakKiB(l.proc.pid);
+  const cpu0 = await cpuMs(l.proc.pid);
   const t0 = process.hrtime.bigint();
   await l.check();
-  const s = await l.waitState((x) => x.state !== 'checking' && x.state !== 'downloading' && x.checked > 0, 600000, 1);
+  const s = await checkEnded(l);
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
   if (!s.contentReady) throw new Error(`launcher download failed: ${JSON.stringify(s)}`);
+  const cpu = (await cpuMs(l.proc.pid)) - cpu0;
   const peak = await peakKiB(l.proc.pid);
   await l.kill();
   await rm(dataDir, { recursive: true, force: true });
-  return { ms, idle, peak };
+  return { ms, cpu, idle, peak };
 }
 
 // One curl process, the files one after another on one connection.
@@ -91,14 +116,15 @@ async function curlRun(work, srv, paths) {
   for (const [i, p] of paths.entries()) args.push(`${srv.base}/play/${p}`, '-o', path.join(dir, `f${i}`));
   const t0 = process.hrtime.bigint();
   const out = await new Promise((resolve, reject) => {
-    const c = spawn('/usr/bin/time', ['-f', '%M', 'curl', ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const c = spawn('/usr/bin/time', ['-f', '%M %U %S', 'curl', ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
     let err = '';
     c.stderr.on('data', (d) => { err += d; });
     c.on('exit', (code) => (code === 0 ? resolve(err) : reject(new Error(`curl failed: ${err}`))));
   });
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
   await rm(dir, { recursive: true, force: true });
-  return { ms, peak: Number(out.trim().split('\n').at(-1)) };
+  const [peak, user, sys] = out.trim().split('\n').at(-1).split(' ').map(Number);
+  return { ms, cpu: (user + sys) * 1000, peak };
 }
 
 const work = await tempDir('corvexa-bench-');
@@ -116,7 +142,7 @@ try {
   await sleep(100);
 
   await curlRun(work, srvFull, full.paths); // warm the page cache for both
-  const rounds = 3;
+  const rounds = Number(values.rounds);
   const L = [], C = [];
   for (let i = 0; i < rounds; i++) {
     L.push(await launcherRun(work, srvFull, `full${i}`));
@@ -128,13 +154,15 @@ try {
 
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const lMs = median(L.map((r) => r.ms)), cMs = median(C.map((r) => r.ms));
+  const lCpu = median(L.map((r) => r.cpu)), cCpu = median(C.map((r) => r.cpu));
+  const each = (rs) => rs.map((r) => r.ms.toFixed(0)).join(' ');
   const lPeak = Math.max(...L.map((r) => r.peak)), lIdle = Math.max(...L.map((r) => r.idle));
   const cPeak = Math.max(...C.map((r) => r.peak));
   const mb = BYTES / 1048576;
   console.log(`release: ${FILES} files, ${mb} MB; median of ${rounds} rounds`);
-  console.log(`launcher: ${lMs.toFixed(0)} ms (${(mb / (lMs / 1000)).toFixed(0)} MB/s), peak RSS ${(lPeak / 1024).toFixed(1)} MiB (idle before the check ${(lIdle / 1024).toFixed(1)} MiB)`);
-  console.log(`curl:     ${cMs.toFixed(0)} ms (${(mb / (cMs / 1000)).toFixed(0)} MB/s), peak RSS ${(cPeak / 1024).toFixed(1)} MiB`);
-  console.log(`time ratio launcher/curl: ${(lMs / cMs).toFixed(2)}x (goal <= 1.0x)`);
+  console.log(`launcher: ${lMs.toFixed(0)} ms (${(mb / (lMs / 1000)).toFixed(0)} MB/s; rounds ${each(L)}), CPU ${lCpu.toFixed(0)} ms, peak RSS ${(lPeak / 1024).toFixed(1)} MiB (idle before the check ${(lIdle / 1024).toFixed(1)} MiB)`);
+  console.log(`curl:     ${cMs.toFixed(0)} ms (${(mb / (cMs / 1000)).toFixed(0)} MB/s; rounds ${each(C)}), CPU ${cCpu.toFixed(0)} ms, peak RSS ${(cPeak / 1024).toFixed(1)} MiB`);
+  console.log(`time ratio launcher/curl: ${(lMs / cMs).toFixed(2)}x (goal <= 1.0x); CPU time ratio ${(lCpu / cCpu).toFixed(2)}x`);
   console.log(`memory ratio launcher/curl: ${(lPeak / cPeak).toFixed(2)}x`);
   console.log(`launcher peak growth over idle: ${((lPeak - lIdle) / 1024).toFixed(1)} MiB for ${mb} MB, ${((H.peak - H.idle) / 1024).toFixed(1)} MiB for ${mb / 2} MB (flat when the two are alike)`);
 } finally {

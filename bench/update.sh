@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Update download benchmark: the launcher against curl on the same local release.
-#   bench/update.sh [--files N] [--mb M]      (build first: scripts/build.sh native)
+#   bench/update.sh [--files N] [--mb M] [--rounds R]   (build first: scripts/build.sh native)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec node bench/update.mjs "$@"
