@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -363,7 +364,13 @@ MaybeError updater::applyContent(const Context& ctx, const std::string& base, co
     }
   };
   std::vector<std::thread> workers;
-  for (std::size_t i = 1; i < std::min(kDownloadWorkers, needed.size()); ++i) workers.emplace_back(work);
+  for (std::size_t i = 1; i < std::min(kDownloadWorkers, needed.size()); ++i) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: fewer workers share the files
+    }
+  }
   work();  // this thread is one of them
   for (auto& t : workers) t.join();
   if (!errors.empty()) return errors.front();
