@@ -442,8 +442,7 @@
   }
   // Advice badges of the rail, recomputed only when a purchase or change happened.
   const badges = { stamp: null, map: {} };
-  const badge = (id) => {
-    const st = UI.stamp();
+  const badge = (id, st = UI.stamp()) => {
     if (badges.stamp !== st) { badges.stamp = st; badges.map = {}; for (const x of UI.SHOP_SLOTS) badges.map[x.id] = x.id !== 'atelier' && !!UI.shopRecommended(x.id); }
     return badges.map[id];
   };
@@ -516,7 +515,7 @@
 
   function drawShopScreen(W) {
     const t = TH.time() - scr.t0, I = KZ.input, phone = W > 1100 || TH.touch(), tt = phone ? 62 : 58;
-    const stamp = UI.stamp() + '|' + scr.slot + '|' + JSON.stringify(scr.open);
+    const now = UI.stamp(), stamp = now + '|' + scr.slot + '|' + JSON.stringify(scr.open);
     if (!scr.data || scr.stampKey !== stamp) { scr.data = catalogue(scr.slot); scr.stampKey = stamp; }
     const { list } = scr.data;
     // ---- window and header
@@ -551,17 +550,10 @@
       const y = top + i * (slotH + gap), on = sl.id === scr.slot;
       const hov = TH.hov(rx, y, railW, slotH);
       TH.hoverEnter('slot:' + sl.id, hov);
-      TH.surface(rx, y, railW, slotH, { kind: 'card', col: on ? TH.lt(RC.card, 0.16) : RC.card, sel: on, hv: hov && !on ? 0.5 : 0 });
-      const f = { y: TH.face.y, h: TH.face.h }, ss = Math.min(f.h - 6, 40);
-      const si = slotIcon(sl.id);
-      TH.tile(rx + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: si, key: si.key });
-      const tx = rx + 16 + ss;
-      if (slotH < 48) TH.txt(sl.short, tx, f.y + f.h / 2, { size: 20, base: 'middle', bake: true, plain: true }); // squeezed: the short name alone
-      else {
-        TH.txt(sl.short, tx, f.y + f.h * 0.36, { size: 20, base: 'middle', bake: true, plain: true });
-        TH.txt(TH.fit(summary(sl.id), railW - (tx - rx) - 30, 18), tx, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
-      }
-      if (badge(sl.id)) { const k = TH.motion.val('shop:b:' + sl.id, 1, 'pop', 0); c2(() => { const cc = KZ.ctx; cc.translate(rx + railW - 16, y + 10); cc.scale(k, k); TH.chip('!', 0, -12, { size: 18, h: 26, col: TH.good, align: 'center', padX: 8 }); }); }
+      const pic = slotIcon(sl.id), sum = summary(sl.id), draw = () => railSlot(sl, rx, y, railW, slotH, on, hov, pic, sum);
+      if (hov) draw(); // at rest the slot is one image
+      else TH.group('slot|' + sl.id + '|' + (on ? 1 : 0) + '|' + railW + 'x' + slotH + '|' + pic.key + '|' + sum + '|' + TH.styleName, rx, y, railW, slotH, draw, 8);
+      if (badge(sl.id, now)) { const k = TH.motion.val('shop:b:' + sl.id, 1, 'pop', 0); c2(() => { const cc = KZ.ctx; cc.translate(rx + railW - 16, y + 10); cc.scale(k, k); TH.chip('!', 0, -12, { size: 18, h: 26, col: TH.good, align: 'center', padX: 8 }); }); }
       if (hov && TH.clicked()) { setSlot(sl.id); scr.focus = 'list'; }
       if (scr.focus === 'rail' && on && TH.kb()) TH.focus(rx, y, railW, slotH, 14);
     });
@@ -621,25 +613,10 @@
         return;
       }
       if (r.featured) TH.rays(x + 60, y + h / 2, 90, TH.am2, 0.1);
-      const rar = rarity(r.item), ch = chipOf(r);
-      const res = TH.row(x, y, w, h, { id: 'row:' + keyOf(r), sel: on, chevron: false, disabled: false });
-      const f = { y: TH.face.y, h: TH.face.h }, hov = res.hov, clk = res.click;
-      cc.save(); cc.fillStyle = r.status === 'equipped' ? TH.c1 : rar.col; cc.fillRect(x + 4, f.y + 8, 4, f.h - 16); cc.restore();
-      const ic = h - 18;
-      drawItemIcon(r, x + 14 + ic / 2, f.y + f.h / 2, Math.min(ic, r.featured ? 70 : 44));
-      const tx = x + 22 + Math.min(ic, r.featured ? 70 : 44);
-      let right = x + w - 12;
-      if (ch.lock) { TH.lock(right - 12, f.y + f.h / 2, 18, RC.offText); right -= 30; }
-      else right -= TH.chip(ch.s, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: ch.col, solid: ch.solid !== false && ch.solid !== undefined ? ch.solid : true }) + 8;
-      if (r.second) right -= TH.chip('Bras ' + r.second, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: TH.b2 }) + 6;
-      if (r.slot) right -= TH.chip('Touche ' + r.slot, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: TH.b2 }) + 6;
-      const room = right - tx;
-      TH.txt(TH.fit(r.item.name, room, 22), tx, f.y + f.h * (r.featured ? 0.34 : 0.38), { size: 22, base: 'middle', color: r.status === 'locked' ? RC.offText : TH.cream, plain: true, bake: true });
-      let sub = subOf(r);
-      // A line too long loses its last clause (never at a decimal comma, which has no space after it).
-      while (sub && TH.tw(sub, 18) > room && / · |, | \+ /.test(sub)) sub = sub.slice(0, Math.max(sub.lastIndexOf(' · '), sub.lastIndexOf(', '), sub.lastIndexOf(' + '))).trim();
-      TH.txt(TH.fit(sub, room, 18), tx, f.y + f.h * (r.featured ? 0.62 : 0.72), { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
-      if (r.featured) TH.ribbon('Conseil', x + w - 70, y + 6, { size: 18 });
+      const id = 'row:' + keyOf(r), hov = TH.hov(x, y, w, h), pr = TH.motion.press(id, hov, hov && I.mdown);
+      let clk = false;
+      if (hov || pr.hv > 0.01 || pr.pr > 0.01) clk = rowBody(r, x, y, w, h, on).click;
+      else { TH.hoverEnter(id, false); TH.group(rowKey(r, w, h, on), x, y, w, h, () => rowBody(r, x, y, w, h, on), 12); } // at rest: one image
       if (hov && overList && moved && !TH.touch() && !on) scr.sel = keyOf(r);
       if (clk && overList) { scr.sel = keyOf(r); scr.focus = 'list'; }
       if (on && scr.focus === 'list' && TH.kb()) TH.focus(x, y, w, h, 14);
@@ -672,6 +649,44 @@
     if (!TH.dry) UI.shopLayout = { at: t, W, ox: UI.ox, header: { x: wx, y: wy - 23, w: ww, h: 46 }, rail: { x: rx, y: top, w: railW, h: content }, list: { x: lx, y: ly, w: lw, h: lh }, detail: { x: cx, y: top, w: cardW, h: content }, cont: { x: W - 12 - cw, y: fy, w: cw, h: tt }, buy: scr.buy, money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 } };
     return !!go;
   }
+  // A slot of the rail: its card, the tile with what it holds, its short name and summary.
+  function railSlot(sl, x, y, w, h, on, hov, pic, sum) {
+    TH.surface(x, y, w, h, { kind: 'card', col: on ? TH.lt(RC.card, 0.16) : RC.card, sel: on, hv: hov && !on ? 0.5 : 0 });
+    const f = { y: TH.face.y, h: TH.face.h }, ss = Math.min(f.h - 6, 40);
+    TH.tile(x + 8, f.y + (f.h - ss) / 2, ss, { col: on ? RC.vivid : TH.s1, icon: pic, key: pic.key });
+    const tx = x + 16 + ss;
+    if (h < 48) TH.txt(sl.short, tx, f.y + f.h / 2, { size: 20, base: 'middle', bake: true, plain: true }); // squeezed: the short name alone
+    else {
+      TH.txt(sl.short, tx, f.y + f.h * 0.36, { size: 20, base: 'middle', bake: true, plain: true });
+      TH.txt(TH.fit(sum, w - (tx - x) - 30, 18), tx, f.y + f.h * 0.72, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+    }
+  }
+  // A row of the catalogue: its card with the rarity stripe, picture, name, second line and
+  // chips on the right (price or state, arm, key), and the « Conseil » tag when featured.
+  function rowBody(r, x, y, w, h, on) {
+    const rar = rarity(r.item), ch = chipOf(r), c = KZ.ctx;
+    const res = TH.row(x, y, w, h, { id: 'row:' + keyOf(r), sel: on, chevron: false, disabled: false });
+    const f = { y: TH.face.y, h: TH.face.h };
+    c.save(); c.fillStyle = r.status === 'equipped' ? TH.c1 : rar.col; c.fillRect(x + 4, f.y + 8, 4, f.h - 16); c.restore();
+    const ic = h - 18;
+    drawItemIcon(r, x + 14 + ic / 2, f.y + f.h / 2, Math.min(ic, r.featured ? 70 : 44));
+    const tx = x + 22 + Math.min(ic, r.featured ? 70 : 44);
+    let right = x + w - 12;
+    if (ch.lock) { TH.lock(right - 12, f.y + f.h / 2, 18, RC.offText); right -= 30; }
+    else right -= TH.chip(ch.s, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: ch.col, solid: ch.solid !== false && ch.solid !== undefined ? ch.solid : true }) + 8;
+    if (r.second) right -= TH.chip('Bras ' + r.second, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: TH.b2 }) + 6;
+    if (r.slot) right -= TH.chip('Touche ' + r.slot, right, f.y + f.h / 2 - 14, { size: 18, h: 28, align: 'right', col: TH.b2 }) + 6;
+    const room = right - tx;
+    TH.txt(TH.fit(r.item.name, room, 22), tx, f.y + f.h * (r.featured ? 0.34 : 0.38), { size: 22, base: 'middle', color: r.status === 'locked' ? RC.offText : TH.cream, plain: true, bake: true });
+    let sub = subOf(r);
+    // A line too long loses its last clause (never at a decimal comma, which has no space after it).
+    while (sub && TH.tw(sub, 18) > room && / · |, | \+ /.test(sub)) sub = sub.slice(0, Math.max(sub.lastIndexOf(' · '), sub.lastIndexOf(', '), sub.lastIndexOf(' + '))).trim();
+    TH.txt(TH.fit(sub, room, 18), tx, f.y + f.h * (r.featured ? 0.62 : 0.72), { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+    if (r.featured) TH.ribbon('Conseil', x + w - 70, y + 6, { size: 18 });
+    return res;
+  }
+  // Everything that changes the pixels of a row at rest.
+  const rowKey = (r, w, h, on) => ['row', keyOf(r), r.status, on ? 1 : 0, r.featured ? 1 : 0, w + 'x' + h, r.item.name, r.item.price, subOf(r), r.second || '', r.slot || '', picture(icon(r)) ? 1 : 0, TH.styleName].join('|');
   const c2 = (fn2) => { KZ.ctx.save(); try { fn2(); } finally { KZ.ctx.restore(); } };
   const isBoss = () => { const l = UI.roundsOf ? UI.roundsOf(G.planetIdx || 0) : [4]; return (G.round || 0) === l[l.length - 1]; };
   const GLYPH = { weapon: '⁍', arm2: '✚', rocket: '➤', hull: '⛉', equip: '✦', atelier: '⚙' };
@@ -724,10 +739,10 @@
     TH.sticker('it:' + r.kind + ':' + r.item.id, x, y, s * 0.9, { draw: (g, cx, cy, ss, col) => { g.fillStyle = col || rarity(r.item).col; TH.rrect(g, cx - ss / 2, cy - ss / 2, ss, ss, ss * 0.25); g.fill(); if (!col) { g.fillStyle = RC.ink; g.font = TH.font(Math.round(ss * 0.55)); g.textAlign = 'center'; g.textBaseline = 'middle'; g.fillText(r.item.name.slice(0, 1), cx, cy + 1); } } });
   }
   function drawCard(row, x, y, w, h, tt) {
-    TH.paper(x, y, w, h, { mark: 'ring' });
     const ph = h - 8, ink = TH.paperTxt, dim = TH.paperDim;
-    if (!row) { TH.txt('Rien ici', x + 20, y + 40, { size: 26, color: ink, stroke: false, plain: true }); TH.para('Aucun objet dans cet emplacement pour le moment.', x + 20, y + 70, w - 40, { size: 18, color: dim, plain: true, stroke: false }); return; }
-    if (row.group) {
+    if (!row || row.group) {
+      TH.paper(x, y, w, h, { mark: 'ring' });
+      if (!row) { TH.txt('Rien ici', x + 20, y + 40, { size: 26, color: ink, stroke: false, plain: true }); TH.para('Aucun objet dans cet emplacement pour le moment.', x + 20, y + 70, w - 40, { size: 18, color: dim, plain: true, stroke: false }); return; }
       const txt = row.group === 'done' ? 'Tu les as déjà : ils restent actifs. Touche la ligne pour les voir.' : 'Ces objets se débloquent plus tard, ou ne sont pas disponibles dans ce mode.';
       TH.txt(row.label, x + 20, y + 40, { size: 26, color: ink, stroke: false, plain: true });
       const hh = TH.para(txt, x + 20, y + 70, w - 40, { size: 18, color: dim, stroke: false });
@@ -736,42 +751,57 @@
     }
     const ck = keyOf(row) + '|' + scr.stampKey;
     if (!scr.card || scr.card.k !== ck) scr.card = { k: ck, d: UI.cardData(row) };
-    const d = scr.card.d, P = UI.primary(row), T = cardText(row, w), nsz = T.nsz;
-    TH.txt(T.name, x + 20, y + 36, { size: nsz, color: ink, stroke: false, plain: true });
-    let chx = x + 20;
-    chx += TH.chip(d.rar.name, chx, y + 48, { size: 18, h: 28, col: d.rar.col }) + 6;
-    if (d.role) chx += TH.chip(d.role.name, chx, y + 48, { size: 18, h: 28, col: d.role.col }) + 6;
-    else if (d.tag) TH.chip(TH.fit(d.tag, x + w - 20 - chx - 24, 18), chx, y + 48, { size: 18, h: 28, col: TH.b2 });
+    const d = scr.card.d, P = UI.primary(row), T = cardText(row, w);
     // bottom-up: button, reason, then sentence, bars and preview share the rest
     const bh = tt, by = y + ph - 14 - bh;
     const sec = UI.shopSecondary(row), sy = sec.length ? by - 8 - tt : by;
+    const reasonY = P.reason ? by - 30 : sy;
+    const descH = T.lines.length * Math.round(T.size * 1.25), room = reasonY - 14 - (y + 80) - descH - 4, barH = 26;
+    let nb = d.bars.length, pvH = clamp(room - nb * barH, 0, 112);
+    if (pvH < 56 && nb > 3) { nb = 3; pvH = clamp(room - nb * barH, 0, 112); }
+    if (pvH < 56) pvH = 0;
+    while (nb > 0 && nb * barH > room - pvH) nb--;
+    const L = { d, P, T, nb, pvH, reasonY, barH, h, live: pvH >= 56 && fn(KZ.preview) && row.kind === 'weapon' };
+    // The card at rest is one image; the live preview, its Dps chip and the buttons go over it.
+    const key = ['card', ck, w + 'x' + h, tt, sec.length, P.reason || '', L.live ? 1 : 0, picture(icon(row)) ? 1 : 0, TH.styleName].join('|');
+    TH.group(key, x, y, w, h, () => cardStill(row, x, y, w, L), 2);
+    const pvY = y + 80;
+    if (pvH >= 56) {
+      if (L.live && !TH.dry) {
+        try { c2(() => { const cc = KZ.ctx; cc.beginPath(); cc.rect(x + 18, pvY + 2, w - 36, pvH - 4); cc.clip(); KZ.preview(row.kind, row.item.id, x + 18, pvY + 2, w - 36, pvH - 4); }); } catch (e) { /* the picture stays */ }
+      }
+      if (d.dps) {
+        const delta = d.dpsBase && !row.equipped ? d.dps - d.dpsBase : 0;
+        TH.chip('Dps ' + d.dps + (delta ? (delta > 0 ? '  ▲' : '  ▼') + Math.abs(delta) : ''), x + w - 24, pvY + 8, { size: 18, h: 28, align: 'right', col: delta > 0 ? TH.good : delta < 0 ? TH.bad : RC.vivid });
+      }
+    }
     if (sec.length) {
       const sw = (w - 32 - 8 * (sec.length - 1)) / sec.length;
       sec.forEach((b, i) => { if (TH.btn(b.label, x + 16 + i * (sw + 8), sy, sw, tt, { kind: b.on ? 'go' : 'alt', size: 18, minSize: 18, id: 'shop:sec:' + b.label })) { TH.sfx('click'); b.act(); scr.data = null; } });
     }
-    let reasonY = sy;
-    if (P.reason) { reasonY = by - 30; TH.lock(x + 30, reasonY + 12, 16, TH.paperInk); TH.txt(TH.fit(P.reason, w - 70, 18), x + 46, reasonY + 14, { size: 18, base: 'middle', color: '#b0283a', stroke: false, plain: true }); }
-    const { size, lines } = T;
-    const descH = lines.length * Math.round(size * 1.25);
-    let room = reasonY - 14 - (y + 80) - descH - 4;
-    let nb = d.bars.length;
-    const barH = 26;
-    let pvH = clamp(room - nb * barH, 0, 112);
-    if (pvH < 56 && nb > 3) { nb = 3; pvH = clamp(room - nb * barH, 0, 112); }
-    if (pvH < 56) pvH = 0;
-    while (nb > 0 && nb * barH > room - pvH) nb--;
+    // the ONE big button
+    const label = P.label.replace(' ✔', '');
+    const bsz = clamp(Math.floor(w * 24 / (TH.tw(label, 24) + 60)), 18, 26);
+    if (UI.buyGlow > 0 && TH.fx()) { const gi = TH.glow(TH.am, 80); c2(() => { KZ.ctx.globalAlpha *= UI.buyGlow; KZ.ctx.drawImage(gi, x + w / 2 - 120, by + bh / 2 - 60, 240, 120); }); }
+    scr.buy = { x: x + 16, y: by, w: w - 32, h: bh };
+    const hit = TH.btn(label, x + 16, by, w - 32, bh, { kind: P.kind, disabled: P.disabled && !P.reason && !P.short, sub: P.sub, size: bsz, shake: UI.shopShake || 0, id: 'shop:buy', icon: P.label.includes('✔') ? (g, cx, cy, s) => TH.s4.check(cx, cy, s * 0.6) : undefined });
+    if (hit || (scr.focus === 'list' && TH.hit('enter') && !row.group)) UI.press(row);
+  }
+  // What the card shows at rest: the paper, name, chips, lock reason, the preview's recess
+  // (or the item's picture), the comparison bars and the sentence.
+  function cardStill(row, x, y, w, L) {
+    const { d, P, T, nb, pvH, barH } = L, ink = TH.paperTxt, dim = TH.paperDim;
+    TH.paper(x, y, w, L.h, { mark: 'ring' });
+    TH.txt(T.name, x + 20, y + 36, { size: T.nsz, color: ink, stroke: false, plain: true });
+    let chx = x + 20;
+    chx += TH.chip(d.rar.name, chx, y + 48, { size: 18, h: 28, col: d.rar.col }) + 6;
+    if (d.role) chx += TH.chip(d.role.name, chx, y + 48, { size: 18, h: 28, col: d.role.col }) + 6;
+    else if (d.tag) TH.chip(TH.fit(d.tag, x + w - 20 - chx - 24, 18), chx, y + 48, { size: 18, h: 28, col: TH.b2 });
+    if (P.reason) { TH.lock(x + 30, L.reasonY + 12, 16, TH.paperInk); TH.txt(TH.fit(P.reason, w - 70, 18), x + 46, L.reasonY + 14, { size: 18, base: 'middle', color: '#b0283a', stroke: false, plain: true }); }
     let cy = y + 80;
     if (pvH >= 56) {
       TH.well(x + 16, cy, w - 32, pvH, { r: 10 });
-      let drawn = false;
-      if (fn(KZ.preview) && row.kind === 'weapon' && TH.dry) drawn = true; // the live preview has nothing to bake
-      else if (fn(KZ.preview) && row.kind === 'weapon') { try { c2(() => { const cc = KZ.ctx; cc.beginPath(); cc.rect(x + 18, cy + 2, w - 36, pvH - 4); cc.clip(); KZ.preview(row.kind, row.item.id, x + 18, cy + 2, w - 36, pvH - 4); }); drawn = true; } catch (e) { drawn = false; } }
-      if (!drawn) drawItemIcon(row, x + w / 2, cy + pvH / 2, Math.min(pvH - 16, 90), w - 80);
-      if (d.dps) {
-        const delta = d.dpsBase && !row.equipped ? d.dps - d.dpsBase : 0;
-        const wdt = TH.chip('Dps ' + d.dps + (delta ? (delta > 0 ? '  ▲' : '  ▼') + Math.abs(delta) : ''), x + w - 24, cy + 8, { size: 18, h: 28, align: 'right', col: delta > 0 ? TH.good : delta < 0 ? TH.bad : RC.vivid });
-        void wdt;
-      }
+      if (!L.live) drawItemIcon(row, x + w / 2, cy + pvH / 2, Math.min(pvH - 16, 90), w - 80);
       cy += pvH + 8;
     }
     for (let i = 0; i < nb; i++) {
@@ -784,14 +814,7 @@
       if (b.delta) TH.txt((b.up ? '▲' : '▼') + b.delta, x + w - 18, by2 + 9, { size: 18, base: 'middle', align: 'right', color: b.up ? '#1f8a4c' : '#b0283a', stroke: false, plain: true, bake: true });
     }
     cy += nb * barH + 4;
-    lines.forEach((l, i) => TH.txt(l, x + 20, cy + size + i * Math.round(size * 1.25), { size, color: ink, stroke: false, plain: true }));
-    // the ONE big button
-    const label = P.label.replace(' ✔', '');
-    const bsz = clamp(Math.floor(w * 24 / (TH.tw(label, 24) + 60)), 18, 26);
-    if (UI.buyGlow > 0 && TH.fx()) { const gi = TH.glow(TH.am, 80); c2(() => { KZ.ctx.globalAlpha *= UI.buyGlow; KZ.ctx.drawImage(gi, x + w / 2 - 120, by + bh / 2 - 60, 240, 120); }); }
-    scr.buy = { x: x + 16, y: by, w: w - 32, h: bh };
-    const hit = TH.btn(label, x + 16, by, w - 32, bh, { kind: P.kind, disabled: P.disabled && !P.reason && !P.short, sub: P.sub, size: bsz, shake: UI.shopShake || 0, id: 'shop:buy', icon: P.label.includes('✔') ? (g, cx, cy, s) => TH.s4.check(cx, cy, s * 0.6) : undefined });
-    if (hit || (scr.focus === 'list' && TH.hit('enter') && !row.group)) UI.press(row);
+    T.lines.forEach((l, i) => TH.txt(l, x + 20, cy + T.size + i * Math.round(T.size * 1.25), { size: T.size, color: ink, stroke: false, plain: true }));
   }
   // The card's text layout for a row: the name's size (26 down to 20, then ellipsised) and
   // the sentence's size and lines (never cut). Measured once per text and card width; the

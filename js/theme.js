@@ -205,7 +205,7 @@
     step,
     advance,
     val(key, target, preset, init) {
-      if (TH.dry) { const s = springs.get(key); return s ? s.x : init === undefined ? target : init; }
+      if (TH.still()) { const s = springs.get(key); return s ? s.x : init === undefined ? target : init; }
       const fresh = !springs.has(key);
       const s = springOf(key, target, init);
       if (fresh) { s.t = target; return s.x; }
@@ -216,7 +216,7 @@
       return Math.abs(x - target) < 0.5 ? target : Math.round(x);
     },
     soften(key, v, thr = 20) {
-      if (TH.dry) return v;
+      if (TH.still()) return v;
       let s = springs.get('~' + key);
       if (!s) { s = springOf('~' + key, 0); s.last = v; return v; }
       if (Math.abs(v - s.last) > thr) s.x += s.last - v;
@@ -238,7 +238,7 @@
     count() { return springs.size; },
     scroll() { return makeScroller(); },
     type(s, t, cps = 42) { return typewriter(s, t, cps); },
-    overlay() { if (!TH.dry) overlayNow = true; },
+    overlay() { if (!TH.still()) overlayNow = true; },
     dissolve(dur) { startDissolve(dur); },
     drawStart() { drawStart(); },
     closeReq: false,
@@ -353,10 +353,11 @@
   // switch) so never stalls one frame.
   const bake = new Map();
   const bands = new Map(); // images being baked band by band: key → { img, g, y }
+  let grouping = 0; // > 0 while a group paints (TH.group)
   let bakeBytes = 0;
   const cache = TH.cache = {
     max: 256, maxBytes: 24 * 1024 * 1024, on: true, hits: 0, misses: 0, deferred: 0,
-    budget: 2.5, spent: 0, pxCost: 2e-5, // ms per device pixel of a large bake, learnt as it goes
+    budget: 2.5, spent: 0, pxCost: 6e-5, // ms per device pixel of a large bake, learnt as it goes
     get size() { return bake.size; },
     get bytes() { return bakeBytes; },
     has(key) { return bake.has(key); },
@@ -399,11 +400,15 @@
   // dry run's bake that no blit follows).
   const seal = (g) => { g.getImageData(0, 0, 1, 1); };
   // A bake paints for real even inside a dry run (a baked image may be composed of others).
+  // While it paints, nothing is hovered and no spring moves: an image is baked at rest.
   function painted(paint, g) {
-    const dry = TH.dry;
-    TH.dry = false;
-    try { paint(g); } finally { TH.dry = dry; }
+    const dry = TH.dry, was = TH.painting;
+    TH.dry = false; TH.painting = true;
+    try { paint(g); } finally { TH.dry = dry; TH.painting = was; }
   }
+  TH.painting = false;
+  // Nothing reacts or moves: a dry run, or an image being baked.
+  TH.still = () => TH.dry || TH.painting;
   const LARGE = 256 * 256; // device pixels: a bake this large may be split into bands
   // Bakes paint(g) (g scaled to device pixels) into a cw × ch image under key k, within
   // this frame's budget. Returns the finished image record, or null when it is not ready
@@ -453,7 +458,7 @@
       const ps = TH.ps(), k = key + '@' + w.toFixed(1) + 'x' + h.toFixed(1) + '@' + ps.toFixed(3);
       e = cache.get(k);
       if (e) cache.hits++;
-      else {
+      else if (!grouping) {
         const cw = Math.max(1, Math.ceil((w + 2 * pad) * ps)), ch = Math.max(1, Math.ceil((h + 2 * pad) * ps));
         e = bakeImage(k, cw, ch, ps, (g) => { g.translate(pad, pad); fn(g, w, h); });
         if (e) e.pad = pad;
@@ -471,6 +476,21 @@
     const sx = dw !== undefined ? dw / w : 1, sy = dh !== undefined ? dh / h : 1;
     const dx = TH.snap(x - e.pad * sx), dy = TH.snap(y - e.pad * sy);
     ctx.drawImage(e.img, dx, dy, e.lw * sx, e.lh * sy);
+  };
+
+  // A composition at rest (a list row, a slot of a rail) baked as ONE image: draw() paints
+  // it through the kit at (x, y); key names everything that changes its pixels. Until it
+  // is baked, draw() paints directly. Its origin is put on a device pixel, so the images
+  // it is made of stay sharp.
+  // Its parts use the images already baked and paint the others directly: a group makes
+  // one image, not one per part.
+  TH.group = function (key, x, y, w, h, draw, pad = 0) {
+    x = TH.snap(x); y = TH.snap(y);
+    TH.baked('gp|' + key, x, y, w, h, (g) => {
+      const prev = KZ.ctx;
+      KZ.ctx = g; grouping++;
+      try { g.translate(-x, -y); draw(); } finally { KZ.ctx = prev; grouping--; }
+    }, pad);
   };
 
   // ---------------------------------------------------------------- dry runs and warm-ups
@@ -657,7 +677,7 @@
   TH.ox = () => (KZ.ui && KZ.ui.ox) || 0;
   TH.hov = function (x, y, w, h, m = 0) {
     const I = inp();
-    if (I.mx === undefined || TH.dry) return false;
+    if (I.mx === undefined || TH.still()) return false;
     if (I.touch && !I.down && !I.clicked && !I.released) return false;
     const mx = I.mx - TH.ox(), my = I.my;
     return mx >= x - m && mx <= x + w + m && my >= y - m && my <= y + h + m;
@@ -669,7 +689,7 @@
   TH.touch = () => !!inp().touch;
   TH.hit = (k) => !TH.blocked && (KZ.hit ? KZ.hit(k) : !!(inp().pressed && inp().pressed[k]));
   TH.anyHit = (...ks) => ks.some(TH.hit);
-  TH.sfx = function (name = 'click') { if (TH.dry) return; try { if (KZ.audio && KZ.audio.play) KZ.audio.play(name); } catch (e) { /* sound is optional */ } };
+  TH.sfx = function (name = 'click') { if (TH.still()) return; try { if (KZ.audio && KZ.audio.play) KZ.audio.play(name); } catch (e) { /* sound is optional */ } };
 
   // Hover tick: a very soft synthetic tick, at most one per 70 ms.
   let lastTick = -1;
@@ -695,7 +715,7 @@
   // Per-control hover memory (for the tick), cleared past 400 entries.
   const hovMem = new Map();
   TH.hoverEnter = function (id, hov) {
-    if (TH.dry) return;
+    if (TH.still()) return;
     const was = hovMem.get(id) || false;
     if (hov !== was) { if (hovMem.size > 400) hovMem.clear(); hovMem.set(id, hov); }
     if (hov && !was && inp().usingMouse && !inp().touch) { if (KZ.ui && KZ.ui.tick) KZ.ui.tick(); else TH.tick(); }
@@ -732,7 +752,7 @@
   const rings = [];
   let ringN = 0;
   TH.focus = function (x, y, w, h, r = 12, o = {}) {
-    if (ringN >= 16 || TH.dry) return;
+    if (ringN >= 16 || TH.still()) return;
     const i = ringN++;
     let g = rings[i];
     const fr = TH.fno;
@@ -783,7 +803,7 @@
   // ---------------------------------------------------------------- veil, overlays, dissolve
   let veilA = 0, veilT = -1, veilSeen = -1;
   TH.veil = function (a = 0.8) {
-    if (TH.dry) return;
+    if (TH.still()) return;
     const c = KZ.ctx, fr = TH.fno;
     if (veilSeen < fr - 1) veilT = TH.time();
     veilSeen = fr;
@@ -1053,7 +1073,7 @@
     let e = null;
     if (cache.on) {
       const k = key + '@' + pw.toFixed(1) + 'x' + h.toFixed(1) + '@' + ps.toFixed(3);
-      e = cache.get(k) || bakeImage(k, Math.ceil(pw * ps), Math.ceil(h * ps), ps, (g) => fn(g, pw, h));
+      e = cache.get(k) || (grouping ? null : bakeImage(k, Math.ceil(pw * ps), Math.ceil(h * ps), ps, (g) => fn(g, pw, h)));
     }
     if (TH.dry) return;
     if (!e) { c.save(); c.translate(x, y); fn(c, w, h); c.restore(); return; }
