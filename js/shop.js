@@ -528,7 +528,7 @@
     const nextTxt = isBoss() ? "le boss t'attend" : UI.roundTxt ? UI.roundTxt(G.round || 0, G.planetIdx || 0, { short: true }) : '';
     if (!TH.touch()) TH.txt('Chapitre ' + (chapter || 1) + ' · ' + nextTxt, wx + 22 + pl.w + 14, wy + 2, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
     const mShown = TH.motion.val('shop:money', G.money || 0, 'count', G.money || 0);
-    const mv = TH.motion.peek('shop:money') || 0, tint = mv > (G.money || 0) + 0.5 ? TH.red2 : mv < (G.money || 0) - 0.5 ? TH.good : TH.cream;
+    const pk = TH.motion.peek('shop:money'), mv = pk === undefined ? G.money || 0 : pk, tint = mv > (G.money || 0) + 0.5 ? TH.red2 : mv < (G.money || 0) - 0.5 ? TH.good : TH.cream;
     TH.currency(W - 24 - 236, wy - 23, 236, 46, Math.round(mShown), { col: tint, bake: tint === TH.cream });
     const net = KZ.net;
     if (net && net.role === 'host') { const ok = fn(net.partnerReady) && net.partnerReady(); TH.txt(ok ? 'Ami : prêt' : 'Ami : achète…', W - 24 - 118, wy + 36, { size: 18, base: 'middle', align: 'center', color: ok ? TH.good : TH.dim, plain: true, bake: true }); }
