@@ -40,12 +40,19 @@ http {
 }
 `);
   const proc = spawn('nginx', ['-p', dir, '-c', conf], { stdio: 'ignore' });
+  const exited = new Promise((resolve) => proc.once('exit', resolve));
+  // SIGTERM: the master stops its workers before it exits (killed outright, it leaves
+  // them running, still holding the port).
+  const close = async () => {
+    proc.kill('SIGTERM');
+    if (!(await Promise.race([exited.then(() => true), sleep(5000)]))) proc.kill('SIGKILL');
+  };
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i++) {
-    try { if ((await fetch(`${base}/updates/manifest.json`)).ok) return { base, close: async () => proc.kill('SIGKILL') }; } catch {}
+    try { if ((await fetch(`${base}/updates/manifest.json`)).ok) return { base, close }; } catch {}
     await sleep(50);
   }
-  proc.kill('SIGKILL');
+  await close();
   throw new Error('nginx did not start');
 }
 
@@ -94,18 +101,21 @@ async function makeRelease(work, files, bytes) {
 async function launcherRun(work, srv, label) {
   const dataDir = path.join(work, `data-${label}`);
   const l = await startLauncher({ dataDir, updateBase: srv.base });
-  const idle = await peakKiB(l.proc.pid);
-  const cpu0 = await cpuMs(l.proc.pid);
-  const t0 = process.hrtime.bigint();
-  await l.check();
-  const s = await checkEnded(l);
-  const ms = Number(process.hrtime.bigint() - t0) / 1e6;
-  if (!s.contentReady) throw new Error(`launcher download failed: ${JSON.stringify(s)}`);
-  const cpu = (await cpuMs(l.proc.pid)) - cpu0;
-  const peak = await peakKiB(l.proc.pid);
-  await l.kill();
-  await rm(dataDir, { recursive: true, force: true });
-  return { ms, cpu, idle, peak };
+  try {
+    const idle = await peakKiB(l.proc.pid);
+    const cpu0 = await cpuMs(l.proc.pid);
+    const t0 = process.hrtime.bigint();
+    await l.check();
+    const s = await checkEnded(l);
+    const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+    if (!s.contentReady) throw new Error(`launcher download failed: ${JSON.stringify(s)}`);
+    const cpu = (await cpuMs(l.proc.pid)) - cpu0;
+    const peak = await peakKiB(l.proc.pid);
+    return { ms, cpu, idle, peak };
+  } finally {
+    await l.kill();
+    await rm(dataDir, { recursive: true, force: true });
+  }
 }
 
 // One curl process, the files one after another on one connection.
@@ -128,12 +138,17 @@ async function curlRun(work, srv, paths) {
 }
 
 const work = await tempDir('corvexa-bench-');
+const servers = []; // stopped at the end, also when a round fails
 try {
   console.log(`launcher: ${LAUNCHER}`);
   const full = await makeRelease(work, FILES, BYTES);
   const half = await makeRelease(work, Math.max(1, FILES / 2), BYTES / 2);
   const useNginx = !values.node && spawnSync('nginx', ['-v']).status === 0;
-  const serve = (root, name) => (useNginx ? startNginx(path.join(work, name), root) : startUpdateServer(root));
+  const serve = async (root, name) => {
+    const srv = await (useNginx ? startNginx(path.join(work, name), root) : startUpdateServer(root));
+    servers.push(srv);
+    return srv;
+  };
   await mkdir(path.join(work, 'ngx-full'));
   await mkdir(path.join(work, 'ngx-half'));
   const srvFull = await serve(full.out, 'ngx-full');
@@ -149,8 +164,6 @@ try {
     C.push(await curlRun(work, srvFull, full.paths));
   }
   const H = await launcherRun(work, srvHalf, 'half');
-  await srvFull.close();
-  await srvHalf.close();
 
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const lMs = median(L.map((r) => r.ms)), cMs = median(C.map((r) => r.ms));
@@ -166,5 +179,6 @@ try {
   console.log(`memory ratio launcher/curl: ${(lPeak / cPeak).toFixed(2)}x`);
   console.log(`launcher peak growth over idle: ${((lPeak - lIdle) / 1024).toFixed(1)} MiB for ${mb} MB, ${((H.peak - H.idle) / 1024).toFixed(1)} MiB for ${mb / 2} MB (flat when the two are alike)`);
 } finally {
+  for (const srv of servers) await srv.close();
   await rm(work, { recursive: true, force: true });
 }
