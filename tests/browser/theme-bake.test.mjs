@@ -96,6 +96,7 @@ test('the shop baked ahead from the round-end screen opens with nothing left to 
   const r = await game.evaluate(() => {
     const { TH } = KZ, UI = KZ.ui;
     TH.cache.clear();
+    TH.warmFrame = 1e9; // warm up in every frame, however slow the machine
     const before = { tab: UI.tab, layout: UI.shopLayout };
     for (let i = 0; i < 400; i++) window.__draw('roundEnd');
     const after = { tab: UI.tab, layout: UI.shopLayout };
