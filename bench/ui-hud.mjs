@@ -3,7 +3,9 @@
 // plate, banners, red edges) in headless Chromium, with the bake cache warm against the
 // same frame with the cache disabled. Each measured frame is flushed (a 1-pixel read
 // back), so the figures include the rasterisation, not just the recording of the calls.
-// Warm and disabled frames alternate and the medians are printed.
+// Warm and disabled frames alternate and the medians are printed. The interface clock
+// runs at 60 frames per second; the HUD is measured once settled (8 s into the round: the
+// hit's ghost has fallen, the controls reminder is gone, the boss plate is in).
 //   node bench/ui-hud.mjs [--frames N] [--width 960|1260] [--style relief|glass]
 import { startLauncher, startBrowser, openGame, frames } from '../tests/lib/browser.mjs';
 
@@ -36,6 +38,7 @@ try {
         ctx.drawImage = function (...a) { images++; return di.apply(this, a); };
         // One measured frame: draw, then flush (a 1-pixel read back) so rasterising counts.
         function one(on, none) {
+          KZ.hudClock = (typeof KZ.hudClock === 'number' ? KZ.hudClock : performance.now()) + 1000 / 60;
           TH.cache.on = on;
           const t0 = performance.now();
           ctx.setTransform(KZ.pxScale, 0, 0, KZ.pxScale, 0, 0);
@@ -48,7 +51,7 @@ try {
         }
         hud();
         TH.cache.clear();
-        for (let i = 0; i < 30; i++) one(true);
+        for (let i = 0; i < 480; i++) one(true);
         images = 0;
         one(true);
         const imgs = images;
@@ -60,6 +63,7 @@ try {
         TH.cache.on = true;
         ctx.drawImage = di;
         G.state = 'pause';
+        KZ.hudClock = undefined;
         return { warm, off, zero, entries: TH.cache.size, bytes: TH.cache.bytes };
       }, [N, hurt]);
       const f = (x) => x.toFixed(2).padStart(6);

@@ -326,17 +326,25 @@
     const h = 76 + extra + (two ? 62 : 0) + xpBand, x = 8, y = 8, w = 304;
     const a = seeThrough('player', x, y, w, h, dt);
     withAlpha(a, () => {
-      TH.hudPlate(x, y, w, h, { side: 'left' });
       const g = hullGhost('p1', p.hp || 0, p.maxHp || 1, dt);
-      portrait(x + 10, y + 9, 56, p, g, t);
+      const body = () => {
+        TH.hudPlate(x, y, w, h, { side: 'left' });
+        portrait(x + 10, y + 9, 56, p, g, t);
+        hullBar(x + 82, y + 14, 184, 24, p, g, t);
+        if (extra && p.hsMax > 0) kites(x + 82, y + 76, p);
+      };
+      // At rest (no hit, heal, shake or ghost) the plate, portrait, hull bar and kites are one image.
+      if (!two && g.hit === 0 && g.heal === 0 && g.shake === 0 && !(g.shown > g.f + 0.002)) {
+        const low = p.maxHp > 0 && p.hp / p.maxHp <= 0.25 && !p.dead, blink = low && Math.sin(t * 9) > 0;
+        const key = ['pp', w, h, p.sprite, KZ.img && KZ.img[p.sprite] ? 1 : 0, p.dead ? 1 : 0, blink ? 1 : 0, Math.ceil(Math.max(0, p.hp || 0)), p.maxHp, Math.round(g.f * 180 * TH.ps()), extra, p.hsMax || 0, p.hs || 0, TH.styleName].join('|');
+        TH.group(key, x, y, w, h, body, 4);
+      } else body();
       plateRing(x + 38, y + 37, 33, p);
-      hullBar(x + 82, y + 14, 184, 24, p, g, t);
       let ky = y + 62;
       gaugeSlots.set(p, { x: x + 82, y: y + 54, w: 76, a, label: true });
-      if (extra) {
-        let kx = x + 82;
-        if (p.hsMax > 0) kx += kites(kx, ky + 14, p) + 6;
-        if (KZ.arms && typeof KZ.arms.hudHp === 'function') { try { KZ.arms.hudHp(kx, ky + 14); } catch (e) { /* optional */ } }
+      if (extra && KZ.arms && typeof KZ.arms.hudHp === 'function') {
+        const kx = x + 82 + (p.hsMax > 0 ? (p.hsMax || 0) * 20 + 6 : 0);
+        try { KZ.arms.hudHp(kx, ky + 14); } catch (e) { /* optional */ }
       }
       if (two) {
         const y2 = y + 76 + extra;
@@ -371,7 +379,8 @@
       const neg = m < 0, b = TH.fx() ? hud.bump : 0;
       const col = neg ? TH.red : b > 0.12 ? TH.am2 : TH.cream;
       if (b > 0.05) { const gi = TH.glow(TH.am, 40); const c = ctx(); c.save(); c.globalAlpha *= Math.min(1, b * 1.4); c.globalCompositeOperation = 'lighter'; c.drawImage(gi, x + w - 70, y + h / 2 - 40, 80, 80); c.restore(); }
-      TH.currency(x, y, w, h, Math.round(hud.money), { col, scale: 1 + 0.14 * b, bake: hud.money === m });
+      if (hud.money === m && b === 0) TH.group(['mp', w, h, Math.round(m), col, TH.styleName].join('|'), x, y, w, h, () => TH.currency(x, y, w, h, Math.round(m), { col, bake: true }), 14); // settled: one image
+      else TH.currency(x, y, w, h, Math.round(hud.money), { col, scale: 1 + 0.14 * b, bake: hud.money === m });
       if (b > 0.25 && TH.fx()) {
         const c = ctx(); c.save(); c.fillStyle = '#fff';
         for (let i = 0; i < 3; i++) { const ph = t * 7 + i * 2.1, sx = x + w - 30 - i * 34 + Math.sin(ph) * 6, sy = y + 8 + Math.cos(ph * 1.3) * 6; c.globalAlpha = b * (0.5 + 0.5 * Math.sin(ph)); c.fillRect(sx - 1, sy - 4, 2, 8); c.fillRect(sx - 4, sy - 1, 8, 2); }
@@ -395,18 +404,25 @@
     hud.runW = w;
     const a = seeThrough('run', x, y, w, h, dt);
     withAlpha(a, () => {
-      TH.hudPlate(x, y, w, h, { side: 'right' });
-      UI.planetIcon(x + 26, y + 22, 12, planet);
-      TH.txt(name, x + 46, y + 23, { size: 20, base: 'middle', plain: true, bake: true });
-      const cur = G.round || 0, px0 = x + 46 + TH.tw(name, 20) + 22, hasLt = planet.mini && n >= 3;
-      const c = ctx();
-      list.forEach((r, i) => {
-        const px = px0 + i * 22, py = y + 22, last = i === n - 1, now = r === cur, done = r < cur;
-        if (now && TH.fx()) { const gi = TH.glow(last ? TH.red : TH.c2, 16); c.save(); c.globalAlpha *= 0.55 + 0.35 * Math.sin(t * 4); c.drawImage(gi, px - 16, py - 16, 32, 32); c.restore(); }
+      const cur = G.round || 0, px0 = x + 46 + TH.tw(name, 20) + 22, hasLt = planet.mini && n >= 3, py = y + 22;
+      const pip = (i) => {
+        const px = px0 + i * 22, r = list[i], last = i === n - 1, now = r === cur, done = r < cur, c = ctx();
         if (last) TH.skull(px, py, now ? 17 : 14, now ? TH.red2 : done ? TH.c2 : TH.dim);
         else if (hasLt && i === n - 2) TH.diamond(px, py, now ? 15 : 12, now ? TH.c3 : done ? TH.c1 : RC.well);
         else { c.save(); c.beginPath(); c.arc(px, py, now ? 7 : 5.5, 0, Math.PI * 2); c.fillStyle = now ? TH.c3 : done ? TH.c1 : RC.well; c.fill(); c.strokeStyle = RC.ol; c.lineWidth = 2; c.stroke(); c.restore(); }
-      });
+      };
+      // The plate with the world and the other pips is one image; the current pip breathes over it.
+      TH.group(['rp', planet.id, name, w, list.join(','), cur, hasLt ? 1 : 0, TH.styleName].join('|'), x, y, w, h, () => {
+        TH.hudPlate(x, y, w, h, { side: 'right' });
+        UI.planetIcon(x + 26, y + 22, 12, planet);
+        TH.txt(name, x + 46, y + 23, { size: 20, base: 'middle', plain: true, bake: true });
+        for (let i = 0; i < n; i++) if (list[i] !== cur) pip(i);
+      }, 4);
+      const i = list.indexOf(cur);
+      if (i >= 0) {
+        if (TH.fx()) { const c = ctx(), gi = TH.glow(i === n - 1 ? TH.red : TH.c2, 16), px = px0 + i * 22; c.save(); c.globalAlpha *= 0.55 + 0.35 * Math.sin(t * 4); c.drawImage(gi, px - 16, py - 16, 32, 32); c.restore(); }
+        pip(i);
+      }
       if (KZ.net && KZ.net.role === 'host') {
         const joined = !!(KZ.net.partner || KZ.net.connected || (KZ.net.status && /connect|joined|ami/i.test(String(KZ.net.status))));
         TH.chip(joined ? 'En ligne · ami connecté' : 'En ligne · ouvert aux amis', x + w, y + h + 6, { size: 18, align: 'right', col: joined ? TH.good : RC.alt, h: 28 });
@@ -425,9 +441,13 @@
     const def = b.def || {}, name = (def.name || b.name || 'Boss') + (b.revenant ? ' — revenant' : '');
     const c = ctx();
     c.save(); c.globalAlpha *= a * clamp(k, 0, 1); c.translate(0, (1 - k) * -40);
-    TH.hudPlate(x - 52, y - 32, bw + 68, 58, { side: 'center' });
-    TH.tile(x - 46, y - 24, 38, { col: '#b52a44', key: 'skull', icon: (g, cx, cy, s) => TH.skull(cx, cy, s * 0.7, TH.cream) });
-    if (Array.isArray(b.duo) && b.duo.length === 2) {
+    const plate = () => {
+      TH.hudPlate(x - 52, y - 32, bw + 68, 58, { side: 'center' });
+      TH.tile(x - 46, y - 24, 38, { col: '#b52a44', key: 'skull', icon: (g, cx, cy, s) => TH.skull(cx, cy, s * 0.7, TH.cream) });
+    };
+    const duo = Array.isArray(b.duo) && b.duo.length === 2;
+    if (duo) {
+      plate();
       const hw = (bw - 10) / 2;
       b.duo.forEach((d, i) => {
         const bx = x + i * (hw + 10), f = d.maxHp > 0 ? clamp(d.hp / d.maxHp, 0, 1) : 0;
@@ -443,13 +463,20 @@
       if (f < g.last - 1e-4) { g.shown = Math.max(g.shown, g.last); g.hold = 0.5; }
       g.last = f;
       if (g.hold > 0) g.hold -= dt; else g.shown = Math.max(f, g.shown - 0.35 * dt);
-      TH.txt(TH.fit(name, bw, 20), x, y - 15, { size: 20, base: 'middle', plain: true, bake: true });
-      TH.bar(x, y - 2, bw, 20, f, g.shown > f ? g.shown : null, { col: b.shield ? TH.c1 : TH.red });
       const marks = def.marks || [];
-      for (const m of marks) {
-        const mx = x + 2 + (bw - 4) * m, passed = f <= m;
-        c.fillStyle = passed ? '#ffffff' : TH.rgba('#ffffff', 0.35); c.fillRect(mx - 1, y - 4, 2, 24);
-      }
+      const body = () => {
+        plate();
+        TH.txt(TH.fit(name, bw, 20), x, y - 15, { size: 20, base: 'middle', plain: true, bake: true });
+        TH.bar(x, y - 2, bw, 20, f, g.shown > f ? g.shown : null, { col: b.shield ? TH.c1 : TH.red });
+        const cc = ctx();
+        for (const m of marks) {
+          const mx = x + 2 + (bw - 4) * m, passed = f <= m;
+          cc.fillStyle = passed ? '#ffffff' : TH.rgba('#ffffff', 0.35); cc.fillRect(mx - 1, y - 4, 2, 24);
+        }
+      };
+      // Settled in and without a ghost, the plate, name, bar and marks are one image.
+      if (k === 1 && !(g.shown > f)) TH.group(['bp', name, bw, Math.round(f * (bw - 4) * TH.ps()), b.shield ? 1 : 0, marks.join(','), TH.styleName].join('|'), x - 52, y - 32, bw + 68, 58, body, 4);
+      else body();
     }
     let resist = 0;
     try { resist = !b.shield && KZ.bossResist ? KZ.bossResist() : 0; } catch (e) { resist = 0; }
@@ -498,13 +525,19 @@
     if (!touch && rocket && G.p) {
       const a = seeThrough('action', x, y, 176, 52, dt);
       withAlpha(a, () => {
-        TH.hudPlate(x, y, 176, 52, { side: 'right' });
         const R = (KZ.ROCKETS || []).find((r) => r.id === rocket) || {};
         const lvl = (KZ.RELOAD && KZ.RELOAD[G.load.reload || 0]) || { t: 3.4 };
         const interval = lvl.t * (G.load.chargeur ? 0.8 : 1) * (KZ.evoReload ? KZ.evoReload() : 1);
         const left = G.p.rocketT || 0, f = clamp(1 - left / (interval || 1), 0, 1), ready = left <= 0;
-        TH.sticker('rk:' + rocket, x + 28, y + 23, 40, R.icon || KZ.img && KZ.img['rk/' + rocket] ? { sprite: R.icon || 'rk/' + rocket } : { draw: (g, cx, cy, s, col) => { g.fillStyle = col || TH.am; g.beginPath(); g.moveTo(cx + s / 2, cy); g.lineTo(cx - s / 3, cy - s / 4); g.lineTo(cx - s / 2, cy - s / 2.5); g.lineTo(cx - s / 2.6, cy); g.lineTo(cx - s / 2, cy + s / 2.5); g.lineTo(cx - s / 3, cy + s / 4); g.closePath(); g.fill(); } });
-        TH.bar(x + 54, y + 16, 72, 14, f, null, { col: ready ? TH.am : TH.s3, glow: ready ? 0.8 : 0 });
+        const sprite = R.icon || KZ.img && KZ.img['rk/' + rocket] ? R.icon || 'rk/' + rocket : null;
+        const body = () => {
+          TH.hudPlate(x, y, 176, 52, { side: 'right' });
+          TH.sticker('rk:' + rocket, x + 28, y + 23, 40, sprite ? { sprite } : { draw: (g, cx, cy, s, col) => { g.fillStyle = col || TH.am; g.beginPath(); g.moveTo(cx + s / 2, cy); g.lineTo(cx - s / 3, cy - s / 4); g.lineTo(cx - s / 2, cy - s / 2.5); g.lineTo(cx - s / 2.6, cy); g.lineTo(cx - s / 2, cy + s / 2.5); g.lineTo(cx - s / 3, cy + s / 4); g.closePath(); g.fill(); } });
+          TH.bar(x + 54, y + 16, 72, 14, f, null, { col: ready ? TH.am : TH.s3, glow: ready ? 0.8 : 0 });
+        };
+        // Ready, the plate is one image; reloading, its bar fills every frame.
+        if (ready) TH.group(['ap', rocket, sprite || '', TH.fx() ? 1 : 0, TH.styleName].join('|'), x, y, 176, 52, body, 12);
+        else body();
         const br = ready && TH.fx() ? 0.5 + 0.5 * Math.sin(t * 5) : 0;
         withAlpha(ready ? 0.75 + 0.25 * br : 0.5, () => TH.chip('R', x + 136, y + 7, { size: 20, h: 32, col: ready ? TH.am : RC.alt, padX: 10 }));
       });

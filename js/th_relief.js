@@ -668,21 +668,26 @@
     c.fillStyle = TH.c1; c.fillRect(x, y + 8, 28, 4);
     c.fillStyle = TH.lineDim; c.fillRect(x + 34, y + 9, Math.max(0, w - 34), 1.5);
   };
+  // The key caps and their words are one image.
   TH.hints = function (list, x, y, o = {}) {
     if (TH.touch() && !o.always) return 0;
     let cx = x;
-    const size = o.size || 18;
+    const size = o.size || 18, col = o.col || TH.dim;
     const widths = list.map(([k, word]) => TH.tw(k, size) + 20 + 8 + TH.tw(word, size) + 18);
     const total = widths.reduce((a, b) => a + b, 0) - 18;
     if (o.align === 'center') cx = x - total / 2;
     else if (o.align === 'right') cx = x - total;
-    for (const [k, word] of list) {
-      const kw = TH.tw(k, size) + 20;
-      TH.surface(cx, y - 15, kw, 32, { kind: 'chip', col: RC.alt });
-      TH.txt(k, cx + kw / 2, y - 15 + 14, { size, align: 'center', base: 'middle', plain: true, bake: true });
-      TH.txt(word, cx + kw + 8, y + 0, { size, base: 'middle', color: o.col || TH.dim, plain: true, bake: true });
-      cx += kw + 8 + TH.tw(word, size) + 18;
-    }
+    const x0 = cx;
+    TH.group('hints|' + list.join(';') + '|' + size + '|' + col + '|' + TH.styleName, x0, y - 15, total, 32, () => {
+      let kx = x0;
+      for (const [k, word] of list) {
+        const kw = TH.tw(k, size) + 20;
+        TH.surface(kx, y - 15, kw, 32, { kind: 'chip', col: RC.alt });
+        TH.txt(k, kx + kw / 2, y - 15 + 14, { size, align: 'center', base: 'middle', plain: true, bake: true });
+        TH.txt(word, kx + kw + 8, y + 0, { size, base: 'middle', color: col, plain: true, bake: true });
+        kx += kw + 8 + TH.tw(word, size) + 18;
+      }
+    }, 8);
     return total;
   };
 

@@ -257,3 +257,89 @@ test('focus ring: drawn round its element, glides when the element jumps, jumps 
   [x, y] = draw(100, 100);
   assert.ok(y > 90 && y < 100, `jumps with calm on (${y})`);
 });
+
+// A bake whose drawing takes ms of the (fake) clock.
+const slow = (sb, ms) => (c, w, h) => { sb.clock.now += ms; c.fillRect(0, 0, w, h); };
+
+test('bake budget: a frame bakes for at most its budget, the rest is drawn directly and baked in the next frames', async () => {
+  const sb = await kit();
+  const TH = sb.KZ.TH, C = TH.cache;
+  C.clear();
+  assert.equal(C.budget, 2.5);
+  const draws = [];
+  const screen = () => { for (let i = 0; i < 10; i++) TH.baked('slow' + i, 10 + i * 50, 10, 40, 20, slow(sb, 1)); };
+  for (let f = 0; f < 6; f++) {
+    sb.ctx.clearCalls();
+    const m0 = C.misses;
+    frame(sb, screen);
+    const blits = images(sb.ctx).length, direct = sb.ctx.calls.filter((c) => c[0] === 'fillRect').length;
+    draws.push([C.misses - m0, blits, direct]);
+    assert.equal(blits + direct, 10, `frame ${f}: every picture is drawn, baked or directly`);
+  }
+  assert.deepEqual(draws.map((d) => d[0]), [3, 3, 3, 1, 0, 0], 'three 1 ms bakes a frame (the budget is checked before each)');
+  assert.deepEqual(draws.map((d) => d[2]), [7, 4, 1, 0, 0, 0], 'what waits is drawn directly');
+  assert.equal(C.size, 10);
+});
+
+test('bake budget: a large image is baked in bands over several frames, drawn directly until whole', async () => {
+  const sb = await kit();
+  const TH = sb.KZ.TH, C = TH.cache;
+  C.clear();
+  let paints = 0;
+  const big = () => TH.baked('big', 0, 0, 1000, 500, (c, w, h) => { paints++; sb.clock.now += 4; c.fillRect(0, 0, w, h); });
+  let frames = 0;
+  while (!C.has('big@1000.0x500.0@1.000') && frames < 40) {
+    sb.ctx.clearCalls();
+    frame(sb, big);
+    frames++;
+    const blits = images(sb.ctx).length, direct = sb.ctx.calls.filter((c) => c[0] === 'fillRect').length;
+    assert.equal(blits + direct, 1, 'drawn once, one way or the other');
+  }
+  assert.ok(frames > 2 && frames < 40, `${frames} frames`);
+  assert.ok(paints >= frames, 'each band paints the image again, clipped to its rows');
+  sb.ctx.clearCalls();
+  frame(sb, big);
+  assert.equal(images(sb.ctx).length, 1, 'then it is one blit');
+});
+
+test('dry run: it bakes a screen ahead without drawing, hovering, clicking or moving a spring', async () => {
+  const sb = await kit();
+  const TH = sb.KZ.TH, C = TH.cache, M = TH.motion;
+  C.clear();
+  M.set('dry:x', 0);
+  Object.assign(sb.KZ.input, { mx: 100, my: 100, clicked: true, usingMouse: true });
+  let hit;
+  const screen = () => {
+    TH.surface(20, 20, 300, 200, { kind: 'panel' });
+    hit = TH.btn('Continuer', 40, 60, 200, 62, { kind: 'primary' });
+    TH.txt('Boutique', 40, 40, { size: 28, base: 'middle', bake: true });
+    M.val('dry:x', 50);
+  };
+  sb.ctx.clearCalls();
+  TH.dryRun(screen);
+  assert.equal(sb.ctx.calls.length, 0, 'nothing reaches the game canvas');
+  assert.equal(hit, false, 'the button under the pointer is not clicked');
+  assert.equal(M.peek('dry:x'), 0, 'springs keep their state');
+  assert.ok(C.size >= 3, 'its images are baked');
+  const m0 = C.misses;
+  frame(sb, screen);
+  assert.equal(C.misses, m0, 'the real frame finds them baked');
+  assert.equal(hit, true, 'and then the click counts');
+});
+
+test('group: a composition at rest is one image, its parts add no entries of their own', async () => {
+  const sb = await kit();
+  const TH = sb.KZ.TH, C = TH.cache;
+  C.clear();
+  const row = () => TH.group('row|a', 10, 10, 300, 62, () => {
+    TH.surface(10, 10, 300, 62, { kind: 'card' });
+    TH.chip('400 $', 300, 24, { align: 'right' });
+    TH.txt('Fusil', 80, 40, { size: 22, base: 'middle', bake: true });
+  });
+  frame(sb, row);
+  assert.equal(C.size, 1, 'one image');
+  sb.ctx.clearCalls();
+  frame(sb, row);
+  assert.equal(images(sb.ctx).length, 1, 'one blit');
+  assert.equal(sb.ctx.calls.filter((c) => /Text$|^fill$/.test(c[0])).length, 0, 'nothing drawn directly');
+});
