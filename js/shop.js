@@ -473,12 +473,12 @@
   // other slots, every row of each list. Opening the shop or switching slots then finds
   // its images baked instead of baking a whole screen in one frame.
   const WARM_STATES = new Set(['roundEnd', 'title', 'gameover', 'shop']);
-  const warm = { key: null, left: [], tries: 0, row: 0 };
+  const warm = { key: null, left: [], tries: 0, row: 0, pv: 0 };
   function warmShop() {
     if (!WARM_STATES.has(G.state) || !G.load) return true;
     const W = KZ.W || 960, key = UI.stamp() + '|' + W + '|' + TH.ps() + '|' + TH.touch();
     if (warm.key !== key) {
-      warm.key = key; warm.tries = 0; warm.row = 0;
+      warm.key = key; warm.tries = 0; warm.row = 0; warm.pv = 0;
       const first = G.state === 'shop' ? scr.slot : openingSlot();
       warm.left = [first, ...UI.SHOP_SLOTS.map((x) => x.id).filter((id) => id !== first && id !== 'atelier')];
     }
@@ -491,12 +491,25 @@
     scr = dryScr; KZ.W = W; UI.ox = 0;
     try { TH.dryRun(() => drawShopScreen(W)); } finally { scr = real; KZ.W = keepW; UI.ox = keepOx; }
     if (TH.cache.deferred !== before && ++warm.tries <= 40) return false;
+    // Before the shop opens, the live previews take their first steps, one step a frame (a
+    // gun's first shots and the targets' pictures are made then): every gun of the list
+    // briefly, then the one the shop opens on for a second and a half.
+    const pv = dryScr.pv;
+    if (pv && G.state !== 'shop' && fn(KZ.preview)) {
+      const guns = rowsOf(dryScr).filter((r) => r.kind === 'weapon' && r.item.id !== pv[1]).map((r) => r.item.id);
+      const n = guns.length * 3, i = warm.pv++;
+      if (i < n + 90) {
+        TH.dryRun(() => { try { KZ.preview(pv[0], i < n ? guns[Math.floor(i / 3)] : pv[1], 0, 0, pv[2], pv[3]); } catch (e) { warm.pv = n + 90; } });
+        return false;
+      }
+    }
     // then the card texts of its rows, about a millisecond's worth per frame
-    const rows = (dryScr.data && dryScr.data.list) || [], t0 = performance.now();
+    const rows = rowsOf(dryScr), t0 = performance.now();
     while (warm.row < rows.length && performance.now() - t0 < 1) { const r = rows[warm.row++]; if (r.item && !r.group) cardText(r, dryScr.cardW); }
     if (warm.row >= rows.length) { warm.left.shift(); warm.tries = 0; warm.row = 0; }
     return !warm.left.length;
   }
+  const rowsOf = (s) => (s.data && s.data.list) || [];
   if (TH.warmup) TH.warmup('shop', warmShop);
 
   UI.drawShop = function () {
@@ -616,7 +629,7 @@
       const id = 'row:' + keyOf(r), hov = TH.hov(x, y, w, h), pr = TH.motion.press(id, hov, hov && I.mdown);
       let clk = false;
       if (hov || pr.hv > 0.01 || pr.pr > 0.01) clk = rowBody(r, x, y, w, h, on).click;
-      else { TH.hoverEnter(id, false); TH.group(rowKey(r, w, h, on), x, y, w, h, () => rowBody(r, x, y, w, h, on), 12); } // at rest: one image
+      else { TH.hoverEnter(id, false); TH.group(rowKey(r, w, h, on), x, y, w, h, () => rowBody(r, x, y, w, h, on), r.featured ? 14 : 6); } // the sticker overhangs a little, the tag more // at rest: one image
       if (hov && overList && moved && !TH.touch() && !on) scr.sel = keyOf(r);
       if (clk && overList) { scr.sel = keyOf(r); scr.focus = 'list'; }
       if (on && scr.focus === 'list' && TH.kb()) TH.focus(x, y, w, h, 14);
@@ -766,6 +779,7 @@
     const key = ['card', ck, w + 'x' + h, tt, sec.length, P.reason || '', L.live ? 1 : 0, picture(icon(row)) ? 1 : 0, TH.styleName].join('|');
     TH.group(key, x, y, w, h, () => cardStill(row, x, y, w, L), 2);
     const pvY = y + 80;
+    if (TH.dry) scr.pv = L.live ? [row.kind, row.item.id, w - 36, pvH - 4] : null;
     if (pvH >= 56) {
       if (L.live && !TH.dry) {
         try { c2(() => { const cc = KZ.ctx; cc.beginPath(); cc.rect(x + 18, pvY + 2, w - 36, pvH - 4); cc.clip(); KZ.preview(row.kind, row.item.id, x + 18, pvY + 2, w - 36, pvH - 4); }); } catch (e) { /* the picture stays */ }
