@@ -41,7 +41,8 @@ async function open(style, width = 1260) {
       const { TH, ctx, canvas } = KZ;
       TH.cache.on = true;
       let left = -1;
-      for (let i = 0; i < 200 && (i < 20 || left !== TH.cache.deferred); i++) { left = TH.cache.deferred; window.__draw(what); }
+      // at least 3 s of the clock: the money counter has rolled to its amount
+      for (let i = 0; i < 240 && (i < 60 || left !== TH.cache.deferred); i++) { left = TH.cache.deferred; window.__draw(what); }
       const t = KZ.hudClock; // the same moment twice: sweeps and rays stand where they were
       window.__draw(what);
       const a = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
@@ -54,6 +55,7 @@ async function open(style, width = 1260) {
       // baked images sit on whole device pixels, so edges may move by less than one.
       const W = canvas.width, H = canvas.height, near = (p, q) => Math.abs(p[0] - q[0]) <= 64 && Math.abs(p[1] - q[1]) <= 64 && Math.abs(p[2] - q[2]) <= 64;
       let off = 0;
+      const cells = {}; // where they are, 40 × 20 blocks, for the failure message
       for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) {
         const i = (y * W + x) * 4, p = [a[i], a[i + 1], a[i + 2]];
         let ok = false;
@@ -63,8 +65,9 @@ async function open(style, width = 1260) {
           const j = (Y * W + X) * 4;
           ok = near(p, [b[j], b[j + 1], b[j + 2]]);
         }
-        if (!ok) off++;
+        if (!ok) { off++; const k = Math.floor(x / 40) * 40 + ',' + Math.floor(y / 20) * 20; cells[k] = (cells[k] || 0) + 1; }
       }
+      window.__cells = Object.entries(cells).sort((p, q) => q[1] - p[1]).slice(0, 6).map(([k, v]) => k + ': ' + v).join(', ');
       return off / (a.length / 4);
     };
   });
@@ -83,8 +86,8 @@ for (const style of ['relief', 'glass']) {
     ];
     for (const [name, setup] of cases) {
       const what = name.startsWith('hud') ? 'hud' : 'shop';
-      const share = await game.evaluate(([src, w]) => { (0, eval)(src)(); return window.__mismatch(w); }, [`(${setup})`, what]);
-      assert.ok(share < 0.0006, `${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
+      const [share, cells] = await game.evaluate(([src, w]) => { (0, eval)(src)(); return [window.__mismatch(w), window.__cells]; }, [`(${setup})`, what]);
+      assert.ok(share < 0.0006, `${name}: ${(share * 100).toFixed(2)} % of the pixels differ (x,y: count) ${cells}`);
     }
     assert.deepEqual(game.errors, []);
     await game.close();
