@@ -19,7 +19,7 @@ const browser = await startBrowser();
 try {
   for (const style of styles) {
     for (const width of widths) {
-      const { page } = await openGame({ launcher, browser, width, params: { start: '0,4', god: 1, money: 48250, uistyle: style } });
+      const { page, errors } = await openGame({ launcher, browser, width, params: { start: '0,4', god: 1, money: 48250, uistyle: style } });
       await page.waitForFunction(() => KZ.G.state === 'play');
       await frames(page, 10);
       for (const hurt of [0.6, 0.4]) {
@@ -66,6 +66,7 @@ try {
         KZ.hudClock = undefined;
         return { warm, off, zero, entries: TH.cache.size, bytes: TH.cache.bytes };
       }, [N, hurt]);
+      if (errors.length) throw new Error('the page failed: ' + errors.join('; '));
       const f = (x) => x.toFixed(2).padStart(6);
       const net = (x) => Math.max(0.05, x - r.zero);
       console.log(`HUD ${style} ${width}×540, hull ${hurt * 100} %${hurt < 0.5 ? ' (red edges)' : ''}, ${N} frames, medians:`);

@@ -3,7 +3,8 @@
 // footer) in headless Chromium, with the bake cache warm against the same frame with the
 // cache disabled; the goal is also no shop frame above 8 ms of script time at 1260×540. Each measured frame is flushed (a 1-pixel read
 // back), so the figures include the rasterisation, not just the recording of the calls.
-// Warm and disabled frames alternate and the medians are printed.
+// Warm and disabled frames alternate and the medians are printed, also without the live
+// preview (a small simulation drawn afresh every frame, the same with or without the cache).
 // Then a whole shop visit at 1260×540 (the round-end screen, opening the shop, every slot,
 // every row selected with the keys, the wheel scrolling the list, a purchase and its undo
 // in each slot) prints the median, 99th percentile and worst script time per frame. Each
@@ -25,7 +26,7 @@ const browser = await startBrowser();
 try {
   for (const style of visitOnly ? [] : styles) {
     for (const width of widths) {
-      const { page } = await openGame({ launcher, browser, width, params: { start: '0,1', god: 1, money: 2400, uistyle: style } });
+      const { page, errors } = await openGame({ launcher, browser, width, params: { start: '0,1', god: 1, money: 2400, uistyle: style } });
       await page.waitForFunction(() => KZ.G.state === 'play');
       await page.evaluate(() => { KZ.G.state = 'shop'; });
       await frames(page, 10);
@@ -37,8 +38,10 @@ try {
         const di = ctx.drawImage;
         ctx.drawImage = function (...a) { images++; return di.apply(this, a); };
         // One measured frame: draw, then flush (a 1-pixel read back) so rasterising counts.
-        function one(on, none) {
+        const preview = KZ.preview, still = () => {};
+        function one(on, none, noPreview) {
           TH.cache.on = on;
+          if (noPreview) KZ.preview = still;
           const t0 = performance.now();
           ctx.setTransform(KZ.pxScale, 0, 0, KZ.pxScale, 0, 0);
           if (!none) KZ.drawCentred(() => UI.drawShop());
@@ -46,6 +49,7 @@ try {
           ctx.getImageData(0, 0, 1, 1);
           const t2 = performance.now();
           TH.endFrame();
+          KZ.preview = preview;
           return [t2 - t0, t1 - t0];
         }
         TH.cache.clear();
@@ -53,31 +57,34 @@ try {
         images = 0;
         one(true);
         const imgs = images;
-        const W = [], O = [], Z = [];
-        for (let i = 0; i < n; i++) { W.push(one(true)); O.push(one(false)); Z.push(one(true, true)); }
+        const W = [], O = [], Z = [], WP = [], OP = [];
+        for (let i = 0; i < n; i++) { W.push(one(true)); O.push(one(false)); Z.push(one(true, true)); WP.push(one(true, false, true)); OP.push(one(false, false, true)); }
         const med = (list, j) => list.map((x) => x[j]).sort((a, b) => a - b)[list.length >> 1];
         const max = (list, j) => Math.max(...list.map((x) => x[j]));
         const p95 = (list, j) => list.map((x) => x[j]).sort((a, b) => a - b)[Math.floor(list.length * 0.95)];
         TH.cache.on = true;
         ctx.drawImage = di;
-        return { warm: { ms: med(W, 0), script: med(W, 1), worst: max(W, 1), p95: p95(W, 1), images: imgs }, off: { ms: med(O, 0), script: med(O, 1) }, zero: med(Z, 0), entries: TH.cache.size };
+        return { warm: { ms: med(W, 0), script: med(W, 1), worst: max(W, 1), p95: p95(W, 1), images: imgs }, off: { ms: med(O, 0), script: med(O, 1) }, zero: med(Z, 0), entries: TH.cache.size, still: { warm: med(WP, 0), off: med(OP, 0) } };
       }, N);
+      if (errors.length) throw new Error('the page failed: ' + errors.join('; '));
       const f = (x) => x.toFixed(2).padStart(6);
       const net = (x) => Math.max(0.05, x - r.zero);
       console.log(`shop ${style} ${width}×540, ${N} frames, medians:`);
       console.log(`  cache warm     ${f(r.warm.ms)} ms/frame (script ${f(r.warm.script)} ms, 95th percentile ${f(r.warm.p95)} ms, worst ${f(r.warm.worst)} ms; goal ≤ 8), ${r.warm.images} images/frame, ${r.entries} baked images`);
       console.log(`  cache disabled ${f(r.off.ms)} ms/frame (script ${f(r.off.script)} ms)`);
       console.log(`  warm is ${(net(r.off.ms) / net(r.warm.ms)).toFixed(2)}× faster (goal ≥ 3×); script alone ${(r.off.script / Math.max(0.05, r.warm.script)).toFixed(2)}×`);
+      console.log(`  without the live preview: warm ${f(r.still.warm)} ms, disabled ${f(r.still.off)} ms, ${(net(r.still.off) / net(r.still.warm)).toFixed(2)}× (the preview alone costs about ${f(Math.max(0, r.warm.ms - r.still.warm))} ms a frame)`);
       await page.close();
     }
   }
   for (const style of styles) {
     const runs = [];
     for (let i = 0; i < RUNS; i++) {
-      const { page } = await openGame({ launcher, browser, width: 1260, params: { start: '0,1', god: 1, money: 9000, uistyle: style } });
+      const { page, errors } = await openGame({ launcher, browser, width: 1260, params: { start: '0,1', god: 1, money: 9000, uistyle: style } });
       await page.waitForFunction(() => KZ.G.state === 'play');
       await frames(page, 10);
       runs.push(await page.evaluate(shopVisit));
+      if (errors.length) throw new Error('the page failed: ' + errors.join('; '));
       await page.close();
     }
     const n = Math.min(...runs.map((r) => r.length));

@@ -542,7 +542,9 @@
     if (!TH.touch()) TH.txt('Chapitre ' + (chapter || 1) + ' · ' + nextTxt, wx + 22 + pl.w + 14, wy + 2, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
     const mShown = TH.motion.val('shop:money', G.money || 0, 'count', G.money || 0);
     const pk = TH.motion.peek('shop:money'), mv = pk === undefined ? G.money || 0 : pk, tint = mv > (G.money || 0) + 0.5 ? TH.red2 : mv < (G.money || 0) - 0.5 ? TH.good : TH.cream;
-    TH.currency(W - 24 - 236, wy - 23, 236, 46, Math.round(mShown), { col: tint, bake: tint === TH.cream });
+    const mx = W - 24 - 236, money2 = () => TH.currency(mx, wy - 23, 236, 46, Math.round(mShown), { col: tint, bake: tint === TH.cream });
+    if (tint === TH.cream) TH.group(['money', Math.round(mShown), TH.styleName].join('|'), mx, wy - 23, 236, 46, money2, 14); // settled: one image
+    else money2();
     const net = KZ.net;
     if (net && net.role === 'host') { const ok = fn(net.partnerReady) && net.partnerReady(); TH.txt(ok ? 'Ami : prêt' : 'Ami : achète…', W - 24 - 118, wy + 36, { size: 18, base: 'middle', align: 'center', color: ok ? TH.good : TH.dim, plain: true, bake: true }); }
     else if (net && net.role === 'guest') TH.txt(net.rdy ? "Prêt · on attend l'hôte" : 'Achète, puis continue', W - 24 - 118, wy + 36, { size: 18, base: 'middle', align: 'center', color: TH.dim, plain: true, bake: true });
@@ -646,11 +648,17 @@
     // ---- footer
     const fy = 472, cw = clamp(Math.round(W * 0.26), 232, 300);
     const p = G.p || { hp: 0, maxHp: 1 }, hf = p.maxHp ? clamp(p.hp / p.maxHp, 0, 1) : 0;
-    TH.hudPlate(wx + 10, fy, 180, tt, { side: 'left' });
-    const ff = { y: TH.face.y, h: TH.face.h };
-    TH.txt('Coque', wx + 24, ff.y + 16, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
-    TH.bar(wx + 24, ff.y + 26, 150, 16, hf, null, { col: hf > 0.5 ? TH.c1 : hf > 0.25 ? TH.am : TH.red, key: 'shophull' });
-    TH.txt(Math.ceil(p.hp) + ' / ' + Math.round(p.maxHp), wx + 174, ff.y + 16, { size: 18, base: 'middle', align: 'right', plain: true, bake: true });
+    const ff = { y: fy, h: tt - 5 }; // the face of the HUD plate (lip 5)
+    const hull = () => {
+      TH.hudPlate(wx + 10, fy, 180, tt, { side: 'left' });
+      TH.txt('Coque', wx + 24, ff.y + 16, { size: 18, base: 'middle', color: TH.dim, plain: true, bake: true });
+      TH.bar(wx + 24, ff.y + 26, 150, 16, hf, null, { col: hf > 0.5 ? TH.c1 : hf > 0.25 ? TH.am : TH.red, key: 'shophull' });
+      TH.txt(Math.ceil(p.hp) + ' / ' + Math.round(p.maxHp), wx + 174, ff.y + 16, { size: 18, base: 'middle', align: 'right', plain: true, bake: true });
+    };
+    // the hull gauge, once its fill has settled, is one image
+    const shown = TH.motion.peek('bar:shophull');
+    if (shown !== undefined && Math.abs(shown - hf) < 1e-4) TH.group(['hull', Math.ceil(p.hp), Math.round(p.maxHp), Math.round(hf * 1000), tt, TH.styleName].join('|'), wx + 10, fy, 180, tt, hull, 2);
+    else hull();
     const q = UI.repairQuote();
     if (q.missing <= 0) { TH.s4.check(wx + 210, ff.y + ff.h / 2, 18); TH.txt('Coque pleine', wx + 226, ff.y + ff.h / 2, { size: 18, base: 'middle', color: RC.lime, plain: true, bake: true }); }
     else if (!(KZ.net && KZ.net.role === 'guest') && TH.btn('Réparer ' + money(q.pay) + ' $', wx + 196, fy, 164, tt, { kind: 'go', size: 18, minSize: 18, disabled: q.pay <= 0, id: 'shop:repair' })) UI.repair();
