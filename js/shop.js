@@ -486,11 +486,12 @@
     const C = TH.cache, room = C.size < C.max * 0.7 && C.bytes < C.maxBytes * 0.7;
     if (!warm.left.length || (!room && warm.left.length < UI.SHOP_SLOTS.length - 1)) return true;
     const id = warm.left[0], before = TH.cache.deferred;
-    if (dryScr.slot !== id || !dryScr.scroll) Object.assign(dryScr, screenState(), { slot: id, tab: slotOf(id).tab, scroll: TH.motion.scroll(), t0: TH.time() });
+    if (dryScr.slot !== id || !dryScr.scroll) Object.assign(dryScr, screenState(), { slot: id, tab: slotOf(id).tab, scroll: TH.motion.scroll(), t0: TH.time(), dryMore: 0 });
     const real = scr, keepW = KZ.W, keepOx = UI.ox;
+    dryScr.dryMore = (dryScr.dryMore || 0) + 4;
     scr = dryScr; KZ.W = W; UI.ox = 0;
     try { TH.dryRun(() => drawShopScreen(W)); } finally { scr = real; KZ.W = keepW; UI.ox = keepOx; }
-    if (TH.cache.deferred !== before && ++warm.tries <= 40) return false;
+    if ((TH.cache.deferred !== before || !dryScr.dryAll) && ++warm.tries <= 40) return false;
     // Before the shop opens, the live previews take their first steps, one step a frame (a
     // gun's first shots and the targets' pictures are made then): every gun of the list
     // briefly, then the one the shop opens on for a second and a half.
@@ -616,9 +617,13 @@
     const moved = I.mx !== scr.lastMx || I.my !== scr.lastMy; scr.lastMx = I.mx; scr.lastMy = I.my;
     const cc = KZ.ctx;
     cc.save(); cc.beginPath(); cc.rect(lx + 2, ly + 2, lw - 4, lh - 4); cc.clip();
+    // A dry run also bakes the rows out of sight, a few more at each run (measuring a list's
+    // texts for the first time is slow).
+    let more = TH.dry ? scr.dryMore || 0 : 0;
+    scr.dryAll = true;
     list.forEach((r, i) => {
       const y = ly + ys[i] - sp, h = rowH(r);
-      if (!TH.dry && (y > ly + lh || y + h < ly)) return; // a dry run bakes every row
+      if (y > ly + lh || y + h < ly) { if (more <= 0) { scr.dryAll = false; return; } more--; }
       const x = lx + 8, w = lw - 16 - (maxScroll > 0 ? 10 : 0), on = i === sel;
       if (r.group) {
         const res = TH.row(x, y, w, h, { id: 'grp:' + r.group, title: r.label + ' : ' + r.items.length + (r.items.length > 1 ? ' objets' : ' objet'), chevron: false, sel: on, value: scr.open[r.group] ? '▴' : '▾', valueCol: TH.dim });

@@ -503,7 +503,7 @@
   let dryCtx = null;
   TH.dryRun = function (fn) {
     if (TH.dry) return fn();
-    if (!dryCtx) dryCtx = newCanvas(1, 1).getContext('2d');
+    if (!dryCtx) dryCtx = newCanvas(1, 1).getContext('2d', { willReadFrequently: true }); // read back after every run
     const keepCtx = KZ.ctx, keepBlocked = TH.blocked;
     KZ.ctx = dryCtx; TH.dry = true; TH.blocked = true;
     dryCtx.save();
@@ -516,9 +516,12 @@
   const warmups = new Map();
   TH.warmup = (id, fn) => { warmups.set(id, fn); };
   TH.warmFrame = 5; // ms: warm-ups run only while the frame so far took less
-  let frameStart = perf.now();
+  let frameStart = perf.now(), warmState = null, warmSince = 0;
   function runWarmups() {
-    if (!warmups.size || !cache.on) return;
+    // not in the first frames of a screen, which bake its own images
+    const st = KZ.G && KZ.G.state;
+    if (st !== warmState) { warmState = st; warmSince = TH.fno; }
+    if (!warmups.size || !cache.on || TH.fno - warmSince < 10) return;
     const spare = TH.warmFrame - (perf.now() - frameStart);
     if (spare < 1) return;
     const keep = cache.budget;
