@@ -294,27 +294,23 @@
   }
 
   const NOOP = () => {};
+  // Sets values on target and returns what puts back those fields and the ones named in keep.
+  function setFor(target, values, keep = []) {
+    const old = {};
+    for (const k of [...Object.keys(values), ...keep]) old[k] = target[k];
+    Object.assign(target, values);
+    return () => { Object.assign(target, old); };
+  }
   KZ.pvOn = false;
   KZ.preview = function (kind, id, x, y, w, h) {
     if (!sb || sb.kind !== kind || sb.id !== id) sb = newSandbox(kind, id);
-    const saved = {};
-    for (const k of PV_SAVED) saved[k] = G[k];
-    const audio = KZ.audio, play = audio && audio.play, camKick = KZ.camKick, hitstop = KZ.hitstop;
-    const W = KZ.W, GROUND = KZ.GROUND, muzzle = KZ.muzzle;
     const s = sb;
+    const restoreG = setFor(G, {}, PV_SAVED); // the run's own values, put back after the swap back
     swap(s);
+    const restoreKZ = setFor(KZ, { pvOn: true, W: PV_W, GROUND: PV_GROUND, camKick: NOOP, hitstop: NOOP }, ['muzzle']);
+    const restoreAudio = KZ.audio ? setFor(KZ.audio, { play: NOOP }) : NOOP;
     try {
-      KZ.pvOn = true;
-      KZ.W = PV_W;
-      KZ.GROUND = PV_GROUND;
-      if (audio) audio.play = NOOP;
-      KZ.camKick = NOOP;
-      KZ.hitstop = NOOP;
-      G.godmode = true;
-      G.dmgMul = 1;
-      G.arm2Firing = false;
-      G.money = 0;
-      G.roundCash = 0;
+      Object.assign(G, { godmode: true, dmgMul: 1, arm2Firing: false, money: 0, roundCash: 0 });
       try {
         stepSandbox(s, 1 / 60);
       } catch (e) {
@@ -323,15 +319,10 @@
       }
       drawSandbox(s, x, y, w, h);
     } finally {
-      KZ.W = W;
-      KZ.GROUND = GROUND;
-      KZ.muzzle = muzzle;
-      if (audio) audio.play = play;
-      KZ.camKick = camKick;
-      KZ.hitstop = hitstop;
-      KZ.pvOn = false;
+      restoreAudio();
+      restoreKZ();
       swap(s);
-      for (const k of PV_SAVED) G[k] = saved[k];
+      restoreG();
     }
   };
   KZ.previewReset = function () { sb = null; failed = null; };
