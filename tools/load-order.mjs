@@ -179,8 +179,8 @@ const TABLE = `
 - progression/bank
 + run/harvest
 + screens/hud
-- progression/relics
-- screens/relics_ui
++ progression/relics
++ screens/relics_ui
 - progression/xp
 - screens/xp_ui
 - creatures/difficulty
