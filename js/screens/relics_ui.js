@@ -130,27 +130,30 @@
     for (let i = 0; i < n; i++) drawCard(offer.o[i], x0 + i * (cw + GAP), CARD_Y, cw, CARD_H, i);
 
     // Owned relics and the hint.
+    // One line under the cards: "Tes reliques" and their icons (a tooltip replaces the hint).
     const owned = R.list();
-    let y = CARD_Y + CARD_H + 34;
+    const y = CARD_Y + CARD_H + 30;
+    let tip = null;
     if (owned.length) {
-      TH.txt('Tes reliques', W / 2, y, { size: 16, align: 'center', color: TH.dim });
-      const r = 13,
-        step = 34,
-        ox = W / 2 - ((owned.length - 1) * step) / 2;
-      let tip = null;
+      const r = 12,
+        step = 30,
+        label = TH.tw('Tes reliques', 16) + 14,
+        rowW = label + owned.length * step,
+        ox = W / 2 - rowW / 2;
+      TH.txt('Tes reliques', ox, y + 6, { size: 16, color: TH.dim });
       owned.forEach((id, i) => {
-        icon(c, id, ox + i * step, y + 24, r);
-        if (TH.hov(ox + i * step - r, y + 24 - r, 2 * r, 2 * r)) tip = R.BYID[id];
+        const cx = ox + label + i * step + r;
+        icon(c, id, cx, y, r);
+        if (TH.hov(cx - r, y - r, 2 * r, 2 * r)) tip = R.BYID[id];
       });
-      if (tip) TH.txt(`${tip.n} — ${tip.d}`, W / 2, y + 58, { size: 15, align: 'center', color: '#ffffff' });
-      y += 44;
     }
     const hint = TH.touch()
       ? pick.tapSel >= 0
         ? 'Touche encore la carte pour la prendre'
         : 'Touche une carte, puis encore une fois'
       : '← → pour choisir · Entrée ou 1 2 3 pour prendre';
-    TH.txt(hint, W / 2, Math.min(KZ.H - 14, y + 40), { size: 15, align: 'center', color: TH.dim });
+    if (tip) TH.txt(`${tip.n} — ${tip.d}`, W / 2, y + 42, { size: 15, align: 'center', color: '#ffffff' });
+    else TH.txt(hint, W / 2, y + 42, { size: 15, align: 'center', color: TH.dim });
 
     if (taking && now() - pick.takenT >= GIVE_BACK) {
       pick.taken = -1;
@@ -190,8 +193,8 @@
     icon(c, id, w / 2, fy0 + 104, 40);
     TH.para(rel.n, w / 2, fy0 + 176, w - 32, { size: 22, align: 'center', color: '#ffffff', max: 2 });
     TH.txt(rel.tag, w / 2, fy0 + 232, { size: 14, align: 'center', color: tagCol(rel) });
-    TH.para(rel.d, w / 2, fy0 + 258, w - 36, { size: 15, align: 'center', color: TH.paperTxt || '#e8ecf4', max: 3 });
-    if (!TH.touch() && i < 3) TH.txt(String(i + 1), 22, fy0 + 34, { size: 16, color: TH.dim });
+    TH.para(rel.d, w / 2, fy0 + 258, w - 36, { size: 15, align: 'center', color: '#f4f1ea', max: 3, plain: false });
+    if (!TH.touch() && i < 3) TH.txt(String(i + 1), 24, fy0 + 46, { size: 17, color: TH.dim });
     if (sel && !taking) TH.focus(fx0, fy0, w, h - 6, 14);
     if (chosen) {
       const a = Math.max(0, 1 - since / 0.45);
@@ -264,7 +267,7 @@
     return true;
   }
 
-  R.ui = { drawPick, hudRow, shopRow, openView, drawView, icon, counters };
+  R.ui = { drawPick, hudRow, shopRow, openView, drawView, icon, counters, pickState: () => pick };
 
   // The choice takes the shop's place: the shop is not drawn and does not continue.
   KZ.wrap(

@@ -55,7 +55,7 @@
       'C',
       '+8 % de cadence de tir sur toutes tes armes.',
       { gun: { rate: 0.08 } },
-      '⟫',
+      '≫',
     ],
     [
       'elites',
@@ -101,7 +101,7 @@
       'R',
       'Une touche marque le monstre 3 s : tous tes tirs lui font +15 %.',
       { gun: { mark: 0.15 } },
-      '⌖',
+      '⊕',
     ],
     [
       'givre',
@@ -138,7 +138,7 @@
       'C',
       '+35 % de dégâts pendant les 10 premières secondes de chaque manche.',
       { start: 0.35 },
-      '⏱',
+      '⚑',
     ],
     [
       'foule',
@@ -156,7 +156,7 @@
       'C',
       'Les petits boucliers de coque reviennent 40 % plus vite (12 s → 8,6 s).',
       { hsRate: 0.4 },
-      '⛨',
+      '⚒',
       hullHasPips,
     ],
     [
@@ -187,7 +187,7 @@
       'C',
       'Tes roquettes se rechargent 15 % plus vite.',
       { rl: 0.15 },
-      '⌛',
+      '↻',
       hasRocket,
     ],
     [
@@ -260,7 +260,7 @@
       'C',
       'Ramasser une pièce donne +15 % de dégâts pendant 3 s.',
       { rush: 0.15, rushT: 3 },
-      '⛁',
+      '✧',
     ],
     [
       'coeur',
