@@ -186,7 +186,7 @@ const TABLE = `
 - creatures/difficulty
 - worlds/galaxy_art
 - worlds/galaxy
-- progression/atelier
++ progression/atelier
 - progression/telemetry
 - progression/route_chasseur
 - screens/bilan

@@ -65,7 +65,7 @@ const MAP = {
   startNew: ['meta@load', 'main'],
   startRound: ['relics@load', 'arsenal@load', 'hud@parse', 'harvest@parse', 'world'],
   'ui.drawGameOver': ['meta@load', 'hud'],
-  'ui.drawHud': ['relics_ui@load', 'meta@load', 'powerups@ready', 'dash@ready', 'hud'],
+  'ui.drawHud': ['atelier@load', 'relics_ui@load', 'meta@load', 'powerups@ready', 'dash@ready', 'hud'],
   'ui.drawShop': ['relics_ui@load', 'meta@load', 'shop'],
   'ui.drawTitle': ['meta@load', 'ui'],
   'ui.drawVictory': ['meta@load', 'hud'],

@@ -41,7 +41,10 @@
   // talents, capped by the ceilings those give. Cached by the relic list.
   const cache = new Map();
   const CACHE_MAX = 80;
-  R.clearCache = () => cache.clear();
+  R.clearCache = () => {
+    cache.clear();
+    if (KZ.gunfx && fn(KZ.gunfx.invalidate)) KZ.gunfx.invalidate();
+  };
   function extra(load) {
     if (!fn(R.extraFx)) return null;
     try {
