@@ -101,7 +101,7 @@
     out.push({
       item: { id: '@std', name: std.name, price: 0, desc: std.d },
       kind: 'attach',
-      slot: 'a',
+      aslot: 'a',
       std: true,
       owned: true,
       equipped: !f.a,
@@ -114,7 +114,7 @@
       out.push({
         item: { id: it.id, name: it.name, price: it.price, desc: describe(it, gunId) },
         kind: 'attach',
-        slot: it.slot,
+        aslot: it.slot,
         owned: owned.includes(it.id),
         equipped: f[it.slot] === it.id,
         locked: false,
@@ -135,7 +135,7 @@
       return row.equipped
         ? { label: 'EN RÉGLAGE ✔', kind: 'alt', disabled: true }
         : { label: 'RÉGLER CETTE ARME', kind: 'go' };
-    const ammo = row.slot === 'a';
+    const ammo = row.aslot === 'a';
     if (row.std)
       return row.equipped
         ? { label: 'DÉJÀ CHARGÉES ✔', kind: 'alt', disabled: true }
