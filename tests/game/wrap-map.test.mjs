@@ -66,6 +66,7 @@ const MAP = {
   startRound: ['relics@load', 'arsenal@load', 'hud@parse', 'harvest@parse', 'world'],
   'ui.drawGameOver': ['meta@load', 'hud'],
   'ui.drawHud': ['atelier@load', 'relics_ui@load', 'meta@load', 'powerups@ready', 'dash@ready', 'hud'],
+  'ui.drawPause': ['relics_ui@load', 'hud'],
   'ui.drawShop': ['relics_ui@load', 'meta@load', 'shop'],
   'ui.drawTitle': ['meta@load', 'ui'],
   'ui.drawVictory': ['meta@load', 'hud'],
