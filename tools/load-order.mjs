@@ -46,7 +46,7 @@ const TABLE = `
 + creatures/p_m1
 + creatures/p_enemies
 + creatures/p_brains_a
-- creatures/p_brains_b
++ creatures/p_brains_b
 # ship systems
 - ship/alarm
 - ship/gear
@@ -99,7 +99,7 @@ const TABLE = `
 - screens/options
 - bosses/retry
 - screens/tutorial
-- creatures/telegraph
++ creatures/telegraph
 # sound effects
 + sound/sfxpack
 + sound/hullsfx_clips
