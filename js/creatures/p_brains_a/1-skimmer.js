@@ -161,7 +161,7 @@
       if (sb.phase === 'approach') {
         go(sb, 'stalk');
         sb.stalk = 0.12;
-      } else if (sb.phase === 'stalk') sb.stalk = Math.min(sb.stalk, sb.pt + 0.12);
+      } else if (sb.phase === 'stalk') sb.stalk = Math.min(sb.stalk, sb.pt - dt + 0.12);
     }
     sb.hp = e.hp;
     if (sb.phase === 'charge') {
