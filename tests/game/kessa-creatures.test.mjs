@@ -44,7 +44,7 @@ const mines = (G) => G.enemies.filter((m) => !m.dead && m.type === 'p1_mine').le
 
 test('a skimmer charge flies along the arc it showed while the ship held still; once locked it no longer follows', async () => {
   for (const seed of [3, 11, 29]) {
-    const { KZ, G, run } = await arena({ seed });
+    const { KZ, run } = await arena({ seed });
     const e = KZ.spawn('p1_skimmer', 820, 240, { hpMul: 1e6 });
     let xs = null,
       ys = null;
