@@ -151,7 +151,7 @@
       const q = P1.point(e, names[i], pt);
       const r = 0.085 * w * size * (1 + 1.3 * u + 0.8 * rel) * (stut ? 0.4 : 1);
       const op = (0.34 + 0.12 * Math.sin(5 * t + 9 * fx) + 0.55 * u + 0.5 * rel) * Math.min(1, I);
-      glowAt(c, '#ffb25a', q.x, q.y, 2.2 * r, op);
+      glowAt(c, '#ffb25a', q.x, q.y, 1.5 * r, op);
       if (full && u > 0.45) {
         const kk = (u - 0.45) / 0.55;
         const hl = w * (0.3 + 0.65 * kk) * size,
@@ -163,17 +163,24 @@
     }
     if (u > 0 || rel > 0) {
       const q = P1.point(e, (e.sb && e.sb.mz) || 'mz', pt);
-      glowAt(c, '#ff7a4a', q.x, q.y, 2 * w * (0.06 + 0.26 * u + 0.35 * rel), (0.25 + 0.75 * u) * Math.min(1, I));
+      glowAt(c, '#ff7a4a', q.x, q.y, w * (0.06 + 0.26 * u + 0.35 * rel), (0.25 + 0.75 * u) * Math.min(1, I));
       if (u > 0.7) glowAt(c, '#ffe6c8', q.x, q.y, 0.1 * w * (0.8 + 0.2 * Math.sin(50 * t)), 0.9);
     }
     if (e.type === 'p1_skimmer') {
       const q = P1.point(e, 'exhaust', pt);
-      glowAt(c, '#ff7a4a', q.x, q.y, 2 * w * (0.08 + (e.state === 2 ? 0.1 : 0) + 0.03 * Math.sin(40 * t)), 0.8 * alpha);
+      glowAt(
+        c,
+        '#ff7a4a',
+        q.x,
+        q.y,
+        1.4 * w * (0.08 + (e.state === 2 ? 0.1 : 0) + 0.03 * Math.sin(40 * t)),
+        0.8 * alpha,
+      );
     }
     if (I > 1) {
       // a second additive pass for the hottest moments
       const q = P1.point(e, 'mz', pt);
-      glowAt(c, '#ffb25a', q.x, q.y, 0.35 * w, I - 1);
+      glowAt(c, '#ffb25a', q.x, q.y, 0.2 * w, I - 1);
     }
     c.restore();
   }
