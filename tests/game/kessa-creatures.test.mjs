@@ -365,3 +365,45 @@ test('the autopilot sees the danger of a locked eruption, a marked shell and a w
   assert.ok(KZ.telegraph.danger(400, KZ.GROUND - 20, 12) > 0, 'under a shell');
   void G;
 });
+
+test('each creature is drawn by the rig when it answers, else as its own puppet whose anchors the brains then use', async () => {
+  const { KZ, G, run } = await arena();
+  const e = KZ.spawn('p1_porteur', 700, 262);
+  run(2);
+  const calls = [];
+  for (const answer of [false, true, 'yes']) {
+    KZ.rigDraw = (who, x, y, w, o) => {
+      calls.push([who.type, x, y, w, typeof o.rot]);
+      return answer;
+    };
+    G.clock += 1 / 60;
+    const stamp = e.p1drawn;
+    assert.equal(KZ.life.drawEnemy(e), true);
+    // the puppet is solved (anchors refreshed) only when the rig did not answer with true
+    assert.equal(e.p1drawn !== stamp, answer !== true, `rig answered ${answer}`);
+  }
+  assert.deepEqual(calls[0], ['p1_porteur', e.x, e.y, e.w, 'number']);
+  // anchors of a puppet drawn this frame are used; stale ones fall back to the fractions
+  G.clock += 1 / 60;
+  KZ.rigDraw = () => false;
+  KZ.life.drawEnemy(e);
+  const fresh = KZ.P1.point(e, 'mz');
+  assert.deepEqual([fresh.x, fresh.y], [e.p1pts.mz.x, e.p1pts.mz.y]);
+  G.clock += 1;
+  const old = KZ.P1.point(e, 'mz');
+  const [fx, fy] = KZ.P1.POINTS.p1_porteur.mz;
+  assert.ok(
+    Math.abs(old.x - (e.x + (fx - 0.5) * e.w)) < 1e-9 &&
+      Math.abs(old.y - (e.y + (fy - 0.5) * e.w * KZ.P1.aspect(e))) < 1e-9,
+  );
+  // a rig that throws is logged and the puppet draws instead
+  KZ.rigDraw = () => {
+    throw new Error('atlas missing');
+  };
+  G.clock += 1 / 60;
+  const stamp = e.p1drawn;
+  assert.equal(KZ.life.drawEnemy(e), true);
+  assert.notEqual(e.p1drawn, stamp);
+  // every other creature is left to the engine's own drawing
+  assert.equal(KZ.life.drawEnemy(KZ.spawn('kessa_jelly', 600, 200)), false);
+});

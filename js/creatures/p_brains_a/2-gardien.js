@@ -30,6 +30,7 @@
   }));
   const NOOP = () => {};
   const pt = { x: 0, y: 0 };
+  const VENT = ['vent0', 'vent1', 'vent2'];
   const dens = () => (G.diff || KZ.DIFF.normal).dens || 1;
 
   function init(e) {
@@ -69,7 +70,7 @@
 
   function openVent(e, sb) {
     const s = KZ.P1.ship(e);
-    const v = KZ.P1.point(e, 'vent' + sb.k, pt);
+    const v = KZ.P1.point(e, VENT[sb.k], pt);
     const r = sb.rays[sb.k];
     r.x = v.x;
     r.y = v.y;
@@ -77,7 +78,7 @@
     r.on = true;
     sb.kt = 0;
     sb.shots = 0;
-    sb.mz = 'vent' + sb.k;
+    sb.mz = VENT[sb.k];
     e.ch = { t: T.open, max: T.open, fn: NOOP, col: '#ff7a4a' };
     sfx('warn', 0.12);
   }
@@ -134,7 +135,7 @@
         const ft = sb.kt - T.open;
         while (ft >= 0 && sb.shots < sb.n && ft >= sb.shots * T.gap) {
           const i = sb.shots++;
-          const v = KZ.P1.point(e, 'vent' + sb.k, pt);
+          const v = KZ.P1.point(e, VENT[sb.k], pt);
           const a = r.a + (i - (sb.n - 1) / 2) * T.spread * sb.sense;
           KZ.eb(v.x, v.y - 4, Math.cos(a) * T.speed, Math.sin(a) * T.speed, { r: 8, dmg: 12, keep: true, spr: null });
           if (KZ.p1fx) {
@@ -168,7 +169,7 @@
         sb.puffT -= dt;
         if (sb.puffT <= 0 && KZ.p1fx) {
           sb.puffT = 0.07;
-          const v = KZ.P1.point(e, 'vent' + ((Math.random() * 3) | 0), pt);
+          const v = KZ.P1.point(e, VENT[(Math.random() * 3) | 0], pt);
           KZ.p1fx.steam(v.x, v.y, rand(-15, 15), -rand(60, 100), 7);
         }
         if (sb.pt >= T.over) {

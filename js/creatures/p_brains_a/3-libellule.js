@@ -69,7 +69,7 @@
     c.seen = G.clock || 0;
     const m = c.members;
     m.length = 0;
-    for (const e of c.all) if (!e.dead && G.enemies.includes(e)) m.push(e);
+    for (const e of c.all) if (!e.dead) m.push(e); // a creature removed from the field is marked dead
     if (!m.length) {
       c.dead = true;
       return;

@@ -92,7 +92,8 @@
   function point(e, name, out) {
     out = out || { x: 0, y: 0 };
     const an = e.p1pts && e.p1pts[name];
-    if (an && an.t === e.p1drawn && Number.isFinite(an.x)) {
+    // fresh only: when another drawing (a rig) answered, the puppet's anchors are stale
+    if (an && an.t === e.p1drawn && (G.clock || 0) - an.t < 0.1 && Number.isFinite(an.x)) {
       out.x = an.x;
       out.y = an.y;
       return out;

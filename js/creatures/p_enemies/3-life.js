@@ -16,6 +16,7 @@
   const rand = (a, b) => a + Math.random() * (b - a);
   const TAU = Math.PI * 2;
   const pt = { x: 0, y: 0 };
+  const VENT = ['vent0', 'vent1', 'vent2'];
 
   function anim(e) {
     let a = e.p1a;
@@ -98,7 +99,7 @@
       a.ventT -= dt;
       if (a.ventT <= 0) {
         a.ventT = rand(0.13, 0.28);
-        const v = P1.point(e, 'vent' + ((Math.random() * 3) | 0), pt);
+        const v = P1.point(e, VENT[(Math.random() * 3) | 0], pt);
         FX.steam(v.x, v.y, rand(-10, 10), -rand(40, 70), 6);
       }
     }
@@ -107,10 +108,12 @@
       a.smokeT -= dt;
       if (a.smokeT <= 0) {
         a.smokeT = f < 0.34 ? rand(0.07, 0.13) : rand(0.16, 0.26);
-        const v = P.vents
-          ? P1.point(e, 'vent0', pt)
-          : { x: e.x + rand(-0.2, 0.2) * e.w, y: e.y - 0.25 * e.w * P1.aspect(e) };
-        FX.smoke(v.x, v.y, rand(-10, 10), -rand(30, 50), 6);
+        if (P.vents) P1.point(e, 'vent0', pt);
+        else {
+          pt.x = e.x + rand(-0.2, 0.2) * e.w;
+          pt.y = e.y - 0.25 * e.w * P1.aspect(e);
+        }
+        FX.smoke(pt.x, pt.y, rand(-10, 10), -rand(30, 50), 6);
       }
     }
     if (f < 0.34 && on) {

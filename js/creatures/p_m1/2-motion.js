@@ -32,17 +32,20 @@
     a.stretch = Math.min(0.18, speed / 4000);
   };
 
+  const TEND = ['tend1', 'tend2', 'tend3'],
+    LID = ['lid0', 'lid1', 'lid2'],
+    CHIM = ['chim0', 'chim1', 'chim2'];
   ART.p1_gardien.animate = function (e, dt, a) {
     const t = e.t + e.ph;
     const sb = e.sb || {};
     const u = a.heat;
     for (let i = 0; i < 3; i++) {
       const lag = i * 0.7;
-      a.pose['tend' + (i + 1)] = sp(a, 'tn' + i, 'dangle').to(0.22 * Math.sin(t * 1.6 - lag) - a.vx * 0.0015, dt);
+      a.pose[TEND[i]] = sp(a, TEND[i], 'dangle').to(0.22 * Math.sin(t * 1.6 - lag) - a.vx * 0.0015, dt);
       const open = sb.vents ? sb.vents[i] : 0;
-      a.pose['lid' + i] = sp(a, 'lid' + i, 'plate').to(-1.4 * Math.min(1, open), dt);
-      a.off['chim' + i] = a.off['chim' + i] || [0, 0];
-      a.off['chim' + i][1] = sp(a, 'ch' + i, 'snap').to(open > 1 ? -3 : 0, dt);
+      a.pose[LID[i]] = sp(a, LID[i], 'plate').to(-1.4 * Math.min(1, open), dt);
+      const off = a.off[CHIM[i]] || (a.off[CHIM[i]] = [0, 0]);
+      off[1] = sp(a, CHIM[i], 'snap').to(open > 1 ? -3 : 0, dt);
     }
     a.pose.jaw = sp(a, 'jaw', 'jaw').to(-0.28 * u - 0.2 * a.release + (sb.over || 0) * 0.25 * Math.sin(t * 20), dt);
     a.pose.head = sp(a, 'head', 'head').to(0.06 * Math.sin(t * 1.3) - 0.1 * u + limp(e), dt);

@@ -16,6 +16,8 @@
   }
   const sp = (a, key, preset) => a.sp[key] || (a.sp[key] = F.spring({ preset }));
   const phase = (e) => (e.sb && e.sb.phase) || '';
+  const LEG = ['leg0', 'leg1', 'leg2', 'leg3'],
+    POD = ['pod0', 'pod1', 'pod2'];
   const limp = (e) => (e.hp / e.maxHp < 0.5 ? 0.1 : 0);
 
   ART.p1_scorpion.animate = function (e, dt, a) {
@@ -25,7 +27,7 @@
     for (let i = 0; i < 4; i++) {
       const set = i & 1 ? Math.PI : 0;
       const swing = moving ? 0.35 * Math.sin(a.walk + set) : 0;
-      a.pose['leg' + i] = sp(a, 'leg' + i, 'leg').to(swing + (ph === 'surge' ? -0.25 : 0), dt);
+      a.pose[LEG[i]] = sp(a, LEG[i], 'leg').to(swing + (ph === 'surge' ? -0.25 : 0), dt);
     }
     const u = a.heat;
     a.pose.tail = sp(a, 'tail', 'tail').to(
@@ -47,7 +49,7 @@
     a.pose.wingB = -0.4 * F.flapAt(a, 0.2);
     const u = a.heat;
     for (let i = 0; i < 3; i++)
-      a.pose['pod' + i] = sp(a, 'pod' + i, 'dangle').to(
+      a.pose[POD[i]] = sp(a, POD[i], 'dangle').to(
         0.12 * Math.sin((e.t + e.ph) * 2 - i) - a.vx * 0.001 + (i === 1 ? 0.2 * u : 0),
         dt,
       );
