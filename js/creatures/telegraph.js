@@ -73,7 +73,7 @@
       c.stroke();
       dashes(c, 11, 8, 2, (0.18 + 0.3 * u) * pulse);
       c.beginPath();
-      for (const s of [-1, 1]) {
+      for (let s = -1; s <= 1; s += 2) {
         c.moveTo(r.x, r.y);
         c.lineTo(r.x + Math.cos(r.a + s * half) * 0.8 * L, r.y + Math.sin(r.a + s * half) * 0.8 * L);
       }

@@ -85,6 +85,16 @@
     sb.lT = clamp(Math.abs(to - from) / T.tunnelV, 0.8, 1.6);
     sb.leg = 0;
   }
+  // The reply is ready: cool-down over, meter above its mark, on screen.
+  const ready = (e, sb) => sb.cool <= 0 && sb.meter > T.replyAt && e.x < KZ.W - 40;
+  // Sand grains at its feet every `every` seconds.
+  function grains(e, sb, dt, every) {
+    sb.grainT -= dt;
+    if (sb.grainT <= 0 && FX()) {
+      sb.grainT = every;
+      FX().grains(e.x + rand(-0.3, 0.3) * e.w, KZ.GROUND - 2, 2, 4);
+    }
+  }
   function brain(e, dt) {
     if (!e.sb) init(e);
     const sb = e.sb;
@@ -98,14 +108,6 @@
     sb.cool = Math.max(0, sb.cool - dt);
     sb.pt += dt;
     const s = KZ.P1.ship(e);
-    const ready = () => sb.cool <= 0 && sb.meter > T.replyAt && e.x < KZ.W - 40;
-    const grains = (every) => {
-      sb.grainT -= dt;
-      if (sb.grainT <= 0 && FX()) {
-        sb.grainT = every;
-        FX().grains(e.x + rand(-0.3, 0.3) * e.w, KZ.GROUND - 2, 2, 4);
-      }
-    };
     e.tg.on = false;
     switch (sb.phase) {
       case 'skitter':
@@ -117,7 +119,7 @@
         }
         if (sb.run) e.x -= T.runV * dt;
         e.walking = sb.run;
-        if (ready()) {
+        if (ready(e, sb)) {
           go(sb, 'reply');
           e.tl2 = { t: T.reply, max: T.reply, fn: salvo, k: 'salvo' };
           sfx('warn', 0.14);
@@ -129,7 +131,7 @@
         e.y = floorY + sb.depth;
         e.ghost = sb.pt >= T.dig / 2;
         e.p1clip = true;
-        grains(0.07);
+        grains(e, sb, dt, 0.07);
         if (sb.pt >= T.dig) {
           if (e.t > T.life) {
             go(sb, 'leave');
@@ -154,7 +156,7 @@
         e.ghost = true;
         e.p1clip = true;
         e.y = floorY + 1.1 * e.h;
-        grains(0.09);
+        grains(e, sb, dt, 0.09);
         e.tg.on = true;
         e.tg.x = e.x;
         if (sb.hold > 0) {
@@ -193,7 +195,7 @@
         e.ghost = true;
         e.tg.on = true;
         e.tg.x = e.x;
-        grains(0.05);
+        grains(e, sb, dt, 0.05);
         break;
       case 'surge': {
         const u = Math.min(1, sb.pt / T.rise);
@@ -210,7 +212,7 @@
       }
       case 'exposed':
         e.y = floorY;
-        if (ready()) {
+        if (ready(e, sb)) {
           go(sb, 'reply');
           e.tl2 = { t: T.reply, max: T.reply, fn: salvo, k: 'salvo' };
           sfx('warn', 0.14);
