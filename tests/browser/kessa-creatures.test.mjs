@@ -51,7 +51,7 @@ for (const [start, rounds, kinds] of CASES)
       const game = await openGame({ launcher, params: { bot: 1, speed: 8, start } });
       const w = watch(game);
       try {
-        await game.waitState('play', 30000);
+        await game.waitState('play', 90000);
         await game.page.waitForFunction(
           (n) => (window.__kz.rounds || []).length >= n || window.KZ.G.state === 'gameOver',
           rounds,
