@@ -139,8 +139,8 @@ const TABLE = `
 - run/souvenirs
 # worlds and rounds
 + worlds/world
-- worlds/rounds
-- worlds/rounds_kessa
++ worlds/rounds
++ worlds/rounds_kessa
 - worlds/rounds_ferraille
 - worlds/rounds_toxa
 - worlds/rounds_glacis
