@@ -83,6 +83,19 @@ test("Kessa's scripts place only chapter-1 creatures, and register without a pro
     assert.ok(!def.beats.some((b) => b.shots), 'no chapter-1 beat gives bullet patterns');
   }
   assert.ok(!sb.logs.warn.some((w) => w.includes('[rounds] kessa')));
+  const rows = plain(KZ.rounds.list()).filter((row) => row.id.startsWith('kessa:'));
+  assert.deepEqual(
+    rows.map((row) => [row.id, row.types, row.hazards]),
+    [
+      ['kessa:0', 3, ''],
+      ['kessa:1', 4, ''],
+      ['kessa:2', 6, 'geysers'],
+    ],
+  );
+  assert.ok(
+    rows.every((row) => row.monsters === row.declared),
+    'NORMAL keeps the declared counts',
+  );
 });
 
 test('which rounds play a script', async () => {

@@ -126,18 +126,21 @@
     const id = typeof world === 'number' ? KZ.PLANETS[world] && KZ.PLANETS[world].id : world;
     return defs.get(keyOf(id, index)) || null;
   };
-  // One row per registered round, also shown as a console table.
+  // One row per registered round (monsters: the count at the current difficulty), also shown
+  // as a console table.
   R.list = function () {
     const rows = [];
     for (const [id, d] of defs) {
       const types = new Set(),
         haz = new Set(),
         pats = new Set();
-      let mons = 0;
+      let mons = 0,
+        declared = 0;
       for (const b of d.beats) {
         if (b.mon !== undefined) {
           for (const m of Array.isArray(b.mon) ? b.mon : [b.mon]) types.add(m);
-          mons += b.n || 1;
+          declared += b.n || 1;
+          mons += b.fixed ? b.n || 1 : clamp(Math.round((b.n || 1) * R.countScale()), 1, 99);
         }
         if (b.hazard) haz.add(b.hazard);
         if (b.fire) pats.add(b.fire);
@@ -148,7 +151,7 @@
         name: d.name,
         types: types.size,
         monsters: mons,
-        declared: mons,
+        declared,
         target: d.target,
         cap: d.cap,
         beats: d.beats.length,
