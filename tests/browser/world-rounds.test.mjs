@@ -65,10 +65,16 @@ async function scene(game, spec) {
     G.enemies.length = 0;
     G.eb.length = 0;
     KZ.ui.banners.length = 0;
+    if (KZ.ui.hudState) KZ.ui.hudState.remindT = 0;
     const rd = G.rd;
+    rd.intro = true;
+    rd.banners.length = 0;
     rd.hazards.length = rd.stages.length = rd.runs.length = rd.timers.length = 0;
-    rd.next = rd.def.beats.length + 1; // the script itself stays quiet
+    // the script itself stays quiet, on a gate that never opens
+    rd.def = Object.assign({}, rd.def, { beats: rd.def.beats.concat([{ after: () => false, timeout: 1e9 }]) });
+    rd.next = rd.def.beats.length - 1;
     rd.queue.length = 0;
+    rd.endT = rd.graceT = 0;
     G.p.x = sp.ship[0];
     G.p.y = sp.ship[1];
     for (const b of sp.beats) {

@@ -76,6 +76,8 @@
   // ---------------------------------------------------------------- the warning language
   const pulse = () => (KZ.opts && KZ.opts.get && KZ.opts.get('calm') ? 0.85 : 0.7 + 0.3 * Math.sin(G.clock * 14));
   const ink = (R.ink = {
+    // Height of the "!" over a column: below the HUD plates along the top edge.
+    TOP: 104,
     // A dashed red stroke of the path drawn by `path(c)`, over a dark halo.
     dash(c, path, a) {
       c.save();
@@ -295,7 +297,7 @@
     preview(c, ctx) {
       for (const x of ctx.cols) {
         ink.line(c, x, 40, x, floor() - 4);
-        ink.bang(c, x, 26);
+        ink.bang(c, x, ink.TOP);
       }
     },
     danger(ctx, x) {

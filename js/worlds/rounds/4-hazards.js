@@ -82,7 +82,7 @@
         if (b.s === 0) {
           glowCol(c, b.x, h.w, 0.22 + 0.12 * Math.sin(G.clock * 12));
           R.ink.line(c, b.x, 44, b.x, floor() - 4, 0.8);
-          R.ink.bang(c, b.x, 30);
+          R.ink.bang(c, b.x, R.ink.TOP);
         } else if (b.s === 1) {
           c.save();
           c.fillStyle = '#6b4a36';
@@ -397,7 +397,7 @@
         if (u < h.tele) {
           glowCol(c, x, h.w, 0.2 + 0.15 * (u / h.tele));
           R.ink.line(c, x, 40, x, floor(), 0.9);
-          R.ink.bang(c, x, 26);
+          R.ink.bang(c, x, R.ink.TOP);
         } else if (h.strike) {
           c.save();
           c.strokeStyle = '#fff6c8';
@@ -457,10 +457,13 @@
       h.pos.forEach((p, i) => {
         const [x0, y0, x1, y1] = h.vertical ? [p, 0, p, floor()] : [0, p, KZ.W, p];
         if (h.safe.has(i)) {
+          // the safe lane: a soft green band with its line
           c.save();
-          c.globalAlpha = 0.55;
-          R.ink.safe(c, x0, y0, x1, y1);
+          c.fillStyle = 'rgba(125,255,120,0.10)';
+          if (h.vertical) c.fillRect(p - 16, 0, 32, floor());
+          else c.fillRect(0, p - 16, KZ.W, 32);
           c.restore();
+          R.ink.safe(c, x0, y0, x1, y1);
         } else if (!on) R.ink.line(c, x0, y0, x1, y1);
         else R.drawRay(c, x0, y0, x1, y1);
       });
@@ -530,6 +533,16 @@
           c.quadraticCurveTo(g.x + h.w / 2 + 8, floor() - g.hh * 0.6, g.x + h.w / 2, floor());
           c.closePath();
           c.fill();
+          // steam boiling off the top
+          c.fillStyle = 'rgba(255,240,220,0.55)';
+          for (let i = 0; i < 4; i++) {
+            const k = (G.clock * 2.2 + i / 4) % 1,
+              px = g.x + Math.sin(i * 2.1 + G.clock * 5) * h.w * 0.35;
+            c.globalAlpha = 1 - k;
+            c.beginPath();
+            c.arc(px, floor() - g.hh - 30 * k, 8 + 14 * k, 0, TAU);
+            c.fill();
+          }
           c.restore();
         }
       }
