@@ -25,7 +25,10 @@ test('a designed round (kessa, round 2) plays to its end in god mode', { timeout
     assert.equal(st[0].id, 'kessa:2');
     assert.equal(st[0].done, true, 'every beat fired');
     assert.ok(st[0].spawned >= 20, `spawned ${st[0].spawned}`);
-    assert.ok(Object.keys(st[0].types).every((t) => t.startsWith('p1_')), JSON.stringify(st[0].types));
+    assert.ok(
+      Object.keys(st[0].types).every((t) => t.startsWith('p1_')),
+      JSON.stringify(st[0].types),
+    );
     assert.equal(await game.evaluate(() => window.KZ.lastError || null), null);
     assert.deepEqual(game.errors, []);
   } finally {
@@ -46,7 +49,10 @@ test("the autopilot plays Kessa's three designed rounds without a console error"
       ['kessa:1', 'kessa:2', 'kessa:3'],
     );
     for (const h of hist) assert.equal(h.done, true, `${h.id} fired every beat`);
-    assert.ok(hist.some((h) => h.hazards > 0), 'the geysers came');
+    assert.ok(
+      hist.some((h) => h.hazards > 0),
+      'the geysers came',
+    );
     assert.equal(await game.evaluate(() => window.KZ.lastError || null), null);
     assert.deepEqual(game.errors, []);
   } finally {
