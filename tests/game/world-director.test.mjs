@@ -135,6 +135,7 @@ test('a creature that never dies nor leaves holds neither the round nor the boss
     stuck.d = Object.assign({}, stuck.d, { ai: 'none' });
     steps(KZ, G, 60 * 9);
     assert.equal(G.rounds.length, 0);
+    assert.equal(called, 0, 'the grace holds the call back first');
     steps(KZ, G, 60 * (round === 4 ? 12 : 2));
     if (round === 4) assert.equal(called, 1, 'the boss is called after the grace');
     steps(KZ, G, 60 * 11);

@@ -320,6 +320,45 @@ test('the end of a round: end wait, straggler grace and safety net', async () =>
   }
 });
 
+test('bad beats are skipped, a failing code beat is reported, and the round goes on', async () => {
+  const { sb, KZ, G } = await scripted({
+    target: 20,
+    beats: [
+      { at: 0.5, fn: () => null.boom },
+      { in: 0.1, hazard: 'flood' },
+      { in: 0.1, fire: 'confetti' },
+      { in: 0.1, mon: ['nobody', 'p1_skimmer'], n: 2, fixed: true, form: 'zigzag' },
+      { in: 0.1, mon: 'p1_libellule', shots: ['nope', 'fan3'], n: 1, fixed: true },
+    ],
+  });
+  steps(KZ, G, 60 * 2);
+  assert.ok(
+    sb.logs.error.some((e) => e.startsWith('[rounds] fn')),
+    'the code beat is reported',
+  );
+  assert.deepEqual(
+    plain(G.enemies.map((e) => e.type)).sort(),
+    ['p1_libellule', 'p1_skimmer', 'p1_skimmer'],
+    'the known creatures came',
+  );
+  const lib = G.enemies.find((e) => e.type === 'p1_libellule');
+  assert.deepEqual(plain(lib.rs.em.map((m) => m.id)), ['fan3'], 'the unknown pattern is dropped');
+  assert.equal(G.rd.hazards.length + G.rd.stages.length, 0);
+  for (const e of G.enemies) KZ.killEnemy(e);
+  steps(KZ, G, 60 * 5);
+  assert.equal(G.rounds.length, 1, 'and it ends');
+});
+
+test('a timed challenge runs the script 1.4 times as fast', async () => {
+  const { KZ, G } = await combatSandbox({ world: 1 });
+  KZ.routes = { state: () => ({ cur: { type: 'challenge', ch: 'chrono' } }) };
+  KZ.rounds.register('ferraille', 0, { target: 100, beats: [{ at: 0, ...mons3 }, hold] });
+  G.godmode = true;
+  beginRound(KZ, G);
+  steps(KZ, G, 60);
+  assert.ok(Math.abs(G.rd.t - 1.4) < 1e-6 && Math.abs(G.rd.real - 1) < 1e-6, `${G.rd.t} / ${G.rd.real}`);
+});
+
 test('no round closes over a dead ship', async () => {
   const { KZ, G } = await scripted({ target: 10, beats: [{ at: 0, fn() {} }] });
   G.godmode = false;
