@@ -140,8 +140,8 @@ const TABLE = `
 - run/souvenirs
 # worlds and rounds
 + worlds/world
-- worlds/rounds
-- worlds/rounds_kessa
++ worlds/rounds
++ worlds/rounds_kessa
 - worlds/rounds_ferraille
 - worlds/rounds_toxa
 - worlds/rounds_glacis
