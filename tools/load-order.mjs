@@ -156,12 +156,12 @@ const TABLE = `
 # screens
 + screens/ui
 + screens/shop
-- screens/title
-- screens/title_epic
++ screens/title
++ screens/title_epic
 - worlds/worldjump
-- screens/studio
-- screens/studio_intro_art
-- screens/studio_intro
++ screens/studio
++ screens/studio_intro_art
++ screens/studio_intro
 # online and phone
 - online/p2p
 - online/online
