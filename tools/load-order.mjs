@@ -96,9 +96,9 @@ const TABLE = `
 - effects/juice
 - run/modes
 - progression/mastery
-- screens/options
++ screens/options
 - bosses/retry
-- screens/tutorial
++ screens/tutorial
 - creatures/telegraph
 # sound effects
 + sound/sfxpack

@@ -173,7 +173,7 @@
       const lit = clamp(Math.round(((rank + 1) / ladder.length) * 5), 1, 5);
       for (let i = 0; i < 5; i++) {
         c.fillStyle = i < lit ? d.color || TH.am : 'rgba(26,35,80,0.18)';
-        TH.rrect(c, x + 36 + i * 30, y + 178, 24, 12, 4);
+        TH.rrect(c, x + 36 + i * 30, y + 184, 24, 12, 4);
         c.fill();
       }
     }
@@ -400,14 +400,15 @@
   function draw() {
     const W = KZ.W;
     const w = Math.min(1100, W - 28),
-      h = 512;
-    const p = TH.screen('launch', { w, h, veil: 0.62, y: 14, title: 'Prépare ta chasse', noEsc: true, icon: '▶' });
+      h = 508,
+      top = 28;
+    const p = TH.screen('launch', { w, h, veil: 0.62, y: top, title: 'Prépare ta chasse', noEsc: true, icon: '▶' });
     const c = KZ.ctx;
     c.save();
-    c.translate(0, p.y - 14);
+    c.translate(0, p.y - top);
     const x = p.x + 24,
       iw = p.w - 48;
-    let y = 14 + 44;
+    let y = top + 40;
     // the ladder
     const list = diffs();
     const tabs = list.map((k) => ({ label: TM.sentence(diffRow(k).name), dot: diffRow(k).color }));
@@ -416,7 +417,7 @@
     if (picked >= 0 && KZ.setMenuDiff) KZ.setMenuDiff(list[picked]);
     if (TH.kb() && S.focus === 'diff') TH.focus(x, y, iw, 62, 12);
     y += 62 + 14;
-    const bottom = 14 + h - 8 - 62 - 18;
+    const bottom = top + h - 8 - 62 - 18;
     const lw = Math.round(iw * 0.42),
       rx = x + lw + 18,
       rw = iw - lw - 18;
