@@ -475,7 +475,7 @@
       },
   );
 
-  const L = { open, close, isOpen: () => S.open, state: S, rows, launch, lockedItems, diffs };
+  const L = { open, close, isOpen: () => S.open, state: S, rows, players, launch, lockedItems, diffs };
   KZ.titleLaunch = L;
   const m = KZ.meta || (KZ.meta = {});
   m.openLaunch = open;
