@@ -156,15 +156,16 @@
       tabT = T.time();
     }
     U.focus = focus;
+    const hy = ty + tabs.length * 70 + 6;
+    T.hints([['ÉCHAP', 'retour']], tx, hy + 16, { size: 14 });
     T.hints(
       [
-        ['ÉCHAP', 'retour'],
         ['↑ ↓', 'choisir'],
         ['◀ ▶', 'régler'],
       ],
       tx,
-      ty + tabs.length * 70 + 30,
-      { size: 16 },
+      hy + 52,
+      { size: 14 },
     );
     // the recess with the tab's controls, sliding in from the side of the new tab
     const rx = tx + 212 + 18,

@@ -11,6 +11,14 @@
   const G = () => KZ.G || {};
   const fn = (f) => typeof f === 'function';
   if (!Array.isArray(KZ.titleExtras)) KZ.titleExtras = [];
+  // Both faces of the game load with the page, before the title's first frame: the screens
+  // after it (the HUD's figures, the shop) must not reflow when a face arrives late.
+  try {
+    if (typeof document !== 'undefined' && document.fonts && typeof document.fonts.load === 'function')
+      for (const f of ["800 16px 'Baloo 2'", "16px 'Russo One'"]) document.fonts.load(f).catch(() => {});
+  } catch (e) {
+    /* fonts are optional */
+  }
   const P = KZ.params;
   const param = (k) => (P && P.get ? P.get(k) : null);
 
@@ -204,6 +212,8 @@
     const cv = KZ.canvas;
     const key = owner + '|' + (cv ? cv.width + 'x' + cv.height : '') + '|' + (KZ.pxScale || 1);
     const fno = KZ.TH ? KZ.TH.fno : 0;
+    // the title is still on screen: coming back from the panel is no return from a run
+    KZ.titleState.lastFno = fno;
     if (frozen.key !== key || !frozen.cv || fno - frozen.fno > 2) {
       frozen.cv = snapshot(draw);
       frozen.key = key;

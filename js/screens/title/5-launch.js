@@ -161,19 +161,18 @@
     c.fillRect(x + 14, y + 14, 8, h - 36);
     TH.txt(TM.sentence(d.name), x + 36, y + 48, { size: 36, color: TH.paperTxt, stroke: false });
     TH.txt(TAGS[k] || '', x + 36, y + 76, { size: 20, color: TH.paperDim, stroke: false, plain: true });
-    TH.para(card ? CARD_DESC : d.desc || '', x + 36, y + 104, w - 60, {
-      size: 18,
-      max: 3,
-      color: TH.paperTxt,
-      stroke: false,
-    });
+    TH.wrap(card ? CARD_DESC : d.desc || '', w - 60, 18)
+      .slice(0, 3)
+      .forEach((ln, i) =>
+        TH.txt(ln, x + 36, y + 106 + i * 23, { size: 18, color: TH.paperTxt, stroke: false, plain: true }),
+      );
     if (!card) {
       const ladder = diffs().filter((q) => !diffRow(q).evo);
       const rank = ladder.indexOf(k);
       const lit = clamp(Math.round(((rank + 1) / ladder.length) * 5), 1, 5);
       for (let i = 0; i < 5; i++) {
         c.fillStyle = i < lit ? d.color || TH.am : 'rgba(26,35,80,0.18)';
-        TH.rrect(c, x + 36 + i * 30, y + 184, 24, 12, 4);
+        TH.rrect(c, x + 36 + i * 30, y + 172, 24, 12, 4);
         c.fill();
       }
     }
@@ -186,10 +185,10 @@
       const mu = mutators();
       if (mu && fn(mu.count) && mu.count() > 0) lines.push(['Mutateurs', String(mu.count())]);
     }
-    let ly = y + h - 30 - (lines.length - 1) * 30;
+    let ly = Math.max(y + 212, y + h - 26 - (lines.length - 1) * 28);
     for (const [a, b] of lines) {
       TH.stat(a, b, x + 36, ly, w - 64, { size: 18, vsize: 20 });
-      ly += 30;
+      ly += 28;
     }
   }
   function stepper(id, x, y, w, h, o) {
@@ -418,7 +417,7 @@
     if (TH.kb() && S.focus === 'diff') TH.focus(x, y, iw, 62, 12);
     y += 62 + 14;
     const bottom = top + h - 8 - 62 - 18;
-    const lw = Math.round(iw * 0.42),
+    const lw = Math.round(iw * (W < 1100 ? 0.36 : 0.42)),
       rx = x + lw + 18,
       rw = iw - lw - 18;
     contract(x, y, lw, bottom - y - 8);
