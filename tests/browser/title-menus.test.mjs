@@ -57,6 +57,7 @@ test('keyboard only: studio intro, logo, menu, launch panel, shop, first round',
 
 test('gamepad only: any button skips, A opens the menu, JOUER, LANCER, Start continues', async () => {
   const pad = () => {
+    localStorage.clear(); // pages of one browser share their storage: no run save from before
     const b = () => ({ pressed: false, touched: false, value: 0 });
     window.__pad = {
       id: 'test pad',
