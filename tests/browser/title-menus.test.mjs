@@ -110,7 +110,7 @@ test('gamepad only: any button skips, A opens the menu, JOUER, LANCER, Start con
 
 for (const width of [960, 1260]) {
   test(`every menu, panel and tab at ${width}×540`, async () => {
-    const game = await openGame({ launcher, browser, width });
+    const game = await openGame({ launcher, browser, width, init: () => localStorage.clear() });
     const { page } = game;
     const shot = async (name, n = 30) => {
       await frames(page, n);
@@ -140,6 +140,7 @@ for (const width of [960, 1260]) {
       await page.evaluate(() => KZ.titleLaunch.close());
       await frames(page, 20);
       await page.keyboard.press('ArrowDown'); // the icon row: AIDE
+      assert.equal(await page.evaluate(() => KZ.titleState.focus), 'help');
       await page.keyboard.press('Enter');
       await shot('help');
       await page.keyboard.press('Escape');

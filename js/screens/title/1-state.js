@@ -36,6 +36,7 @@
     lastFno: -10,
     shownOnce: false,
     flash: 0,
+    readyAt: 0, // page time of the first title frame
   };
 
   // Online play: the online modules replace the stand-in session (whose status is absent or

@@ -442,6 +442,8 @@
       H = 540,
       c = KZ.ctx;
     const dt = clamp(TH.dt || 1 / 60, 0, 0.05);
+    // when the title first took input, for tools (page time in ms)
+    if (!S.readyAt && typeof performance !== 'undefined') S.readyAt = performance.now();
     // Back from a run (or any other screen) after the title was shown: straight to the
     // menu with a short entrance, the focus on the primary.
     if (S.shownOnce && TH.fno - S.lastFno > 2) openMenu('return');

@@ -238,17 +238,22 @@
       KZ.ctx.fillStyle = s.col;
       KZ.ctx.fillRect(x + 78, f.y + 10, 4, f.h - 20);
     }
-    TH.txt(TH.fit(s.name, w - 240, 22), x + 90, f.y + 22, {
-      size: 22,
+    TH.txt(TH.fit(s.name, w - 240, 20), x + 90, f.y + 16, {
+      size: 20,
       base: 'middle',
       color: off ? TH.relief.col.offText : TH.cream,
     });
-    TH.txt(TH.fit(s.talent, w - 240, 16), x + 90, f.y + f.h - 16, {
-      size: 16,
-      base: 'middle',
-      color: TH.dim,
-      plain: true,
-    });
+    // the talent on up to two lines
+    const tl = TH.wrap(s.talent, w - 240, 15);
+    if (tl.length > 2) tl[1] = TH.fit(tl[1] + '…', w - 240, 15);
+    tl.slice(0, 2).forEach((ln, i) =>
+      TH.txt(ln, x + 90, f.y + (tl.length > 1 ? 36 : 44) + i * 17, {
+        size: 15,
+        base: 'middle',
+        color: TH.dim,
+        plain: true,
+      }),
+    );
     if (off) return;
     const d = stepper('ls', x, y, w, h, { off });
     if (d) cycleShip(d);
