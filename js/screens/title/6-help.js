@@ -61,8 +61,11 @@
     let ty = y + 58;
     for (const tip of TIPS.slice(0, touch ? 2 : 3)) {
       TH.diamond(px + 26, ty + 10, 10);
-      const n = TH.para(tip, px + 42, ty + 16, pw - 60, { size: 18, max: 4, color: TH.paperTxt, stroke: false });
-      ty += (typeof n === 'number' ? n : 66) + 12;
+      const lines = TH.wrap(tip, pw - 60, 18).slice(0, 4);
+      lines.forEach((ln, i) =>
+        TH.txt(ln, px + 42, ty + 16 + i * 23, { size: 18, color: TH.paperTxt, stroke: false, plain: true }),
+      );
+      ty += lines.length * 23 + 12;
     }
     const fy = y + ph + 18;
     TH.txt(TH.fit('Sons : bruitages du domaine public, retravaillés · musique originale', iw - 120, 16), x, fy + 20, {
