@@ -187,13 +187,20 @@
     }
   }
   const frozen = { key: null, cv: null, fade: 0, fno: -1, owner: null };
-  function snapshot(draw) {
+  // The copy's canvas is kept and reused while the size stays the same.
+  function snapshot(draw, old) {
     const cv = KZ.canvas;
     muted(draw);
     if (!cv || !cv.width || !KZ.TH || !KZ.TH.newCanvas) return null;
     try {
-      const copy = KZ.TH.newCanvas(cv.width, cv.height);
-      copy.getContext('2d').drawImage(cv, 0, 0);
+      const copy =
+        old && old.width === cv.width && old.height === cv.height ? old : KZ.TH.newCanvas(cv.width, cv.height);
+      const g = copy.getContext('2d');
+      g.setTransform(1, 0, 0, 1, 0, 0);
+      g.globalAlpha = 1;
+      g.globalCompositeOperation = 'copy';
+      g.drawImage(cv, 0, 0);
+      g.globalCompositeOperation = 'source-over';
       return copy;
     } catch (e) {
       return null;
@@ -216,7 +223,7 @@
     // the title is still on screen: coming back from the panel is no return from a run
     KZ.titleState.lastFno = fno;
     if (frozen.key !== key || !frozen.cv || fno - frozen.fno > 2) {
-      frozen.cv = snapshot(draw);
+      frozen.cv = snapshot(draw, frozen.cv);
       frozen.key = key;
     } else drawCopy(frozen.cv, 1);
     if (!frozen.cv) return;
