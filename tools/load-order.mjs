@@ -97,9 +97,9 @@ const TABLE = `
 - effects/juice
 - run/modes
 - progression/mastery
-- screens/options
++ screens/options
 - bosses/retry
-- screens/tutorial
++ screens/tutorial
 + creatures/telegraph
 # sound effects
 + sound/sfxpack
@@ -157,12 +157,12 @@ const TABLE = `
 # screens
 + screens/ui
 + screens/shop
-- screens/title
-- screens/title_epic
++ screens/title
++ screens/title_epic
 - worlds/worldjump
-- screens/studio
-- screens/studio_intro_art
-- screens/studio_intro
++ screens/studio
++ screens/studio_intro_art
++ screens/studio_intro
 # online and phone
 - online/p2p
 - online/online

@@ -1,5 +1,9 @@
 // opts: the options store shared by every module, kept apart from the run save so
-// a new game never resets it.
+// a new game never resets it. Storage that cannot be read (private mode, a forbidding
+// sandbox) keeps the options in memory for the page and never writes over the stored ones;
+// a stored entry that is not an object is copied aside (`kz_opts_v1_unread`) before the
+// first write replaces it, and left alone when that copy cannot be made.
+// Publishes: KZ.opts (DEF, get, set, all, onChange). Wraps nothing.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -20,14 +24,37 @@
     colorblind: false,
     textSize: 1,
     calm: false,
+    // « on until refused »: read as on while the player never said no
+    dialogues: true,
+    sageTips: true,
+    tutArm2: false,
+    tutArm3: false,
   });
 
   let vals = {};
-  try {
-    const o = JSON.parse(KZ.storeGet(KEY) || 'null');
-    if (o && typeof o === 'object' && !Array.isArray(o)) vals = o;
-  } catch (e) {
-    vals = {};
+  // 'ok': written normally; 'aside': the stored text must be copied aside before a write;
+  // 'memory': nothing is ever written.
+  let mode = 'ok';
+  let unread = null;
+  const r = KZ.storeRead(KEY);
+  if (!r.ok) mode = 'memory';
+  else if (r.value !== null) {
+    try {
+      const o = JSON.parse(r.value);
+      if (o && typeof o === 'object' && !Array.isArray(o)) vals = o;
+      else throw new Error('not an object');
+    } catch (e) {
+      mode = 'aside';
+      unread = r.value;
+    }
+  }
+  function write() {
+    if (mode === 'memory') return false;
+    if (mode === 'aside') {
+      if (!KZ.storeSet(KEY + '_unread', unread)) return false;
+      mode = 'ok';
+    }
+    return KZ.storeSet(KEY, JSON.stringify(vals));
   }
   const listeners = [];
   const has = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
@@ -39,7 +66,7 @@
     },
     set(k, v) {
       vals[k] = v;
-      KZ.storeSet(KEY, JSON.stringify(vals));
+      write();
       for (const f of listeners) {
         try {
           f(k, v);
@@ -51,6 +78,8 @@
     all() {
       return Object.assign({}, DEF, vals);
     },
+    /** 'ok', 'aside' or 'memory' (see above). */
+    storage: () => mode,
     onChange(f) {
       if (typeof f === 'function') listeners.push(f);
     },

@@ -1,8 +1,9 @@
 // ui: the screen layer KZ.ui and its first screens. It holds the layer's shared state (the
 // 960-wide frame offset `ox`, the `hover` of this frame, the banner list aged by `update`)
-// and draws the title screen and the help card. The HUD, the banners, the round screens and
-// the pause are the hud module's; the shop is the shop module's (both load later).
-// Publishes: KZ.ui with ox, hover, banners, update(dt), dim(a), drawTitle(hasSave), drawHelp().
+// and draws the simple title screen (the title module's fallback, which also offers co-op,
+// difficulty and scores). The HUD, the banners, the round screens and the pause are the hud
+// module's; the shop is the shop module's; the help window is the title module's.
+// Publishes: KZ.ui with ox, hover, banners, update(dt), dim(a), drawTitle(hasSave).
 // Wraps: nothing. Calls TH.hookHover() once KZ.ui exists (the theme loads earlier).
 (function () {
   'use strict';
@@ -119,32 +120,6 @@
       lw: Math.max(5, size * 0.16),
     });
   }
-  function screenPanel(w, h, heading, color) {
-    const x = (KZ.W - w) / 2,
-      y = (KZ.H - h) / 2;
-    UI.dim(0.5);
-    KZ.panel(x, y, w, h, { r: 18, fill: 'rgba(24,30,44,0.95)', lw: 4, innerColor: 'rgba(127,227,255,0.16)' });
-    const c = KZ.ctx;
-    c.save();
-    KZ.roundRect(c, x + 18, y - 26, w - 36, 52, 14);
-    c.fillStyle = color || C.amber;
-    c.fill();
-    c.lineWidth = 3;
-    c.strokeStyle = C.ink;
-    c.stroke();
-    c.restore();
-    KZ.text(heading, KZ.W / 2, y, {
-      size: 30,
-      align: 'center',
-      base: 'middle',
-      font: DISPLAY,
-      weight: 800,
-      color: C.ink,
-      stroke: false,
-    });
-    return { x, y, w, h };
-  }
-
   // ---------------------------------------------------------------- banners and clock
   UI.update = function (dt) {
     clock += dt;
@@ -370,6 +345,8 @@
       size: 16,
     });
     items.push({ id: 'full', label: 'PLEIN ÉCRAN', x: x + 2 * (sw + 10), y, w: sw, h: 46, size: 16 });
+    if (KZ.scores && typeof KZ.scores.open === 'function')
+      items.push({ id: 'board', label: 'SCORES', x, y: y + 58, w: cw, h: 46, size: 16 });
     const a = menu('title', items);
     if (a && a !== 'sound' && a !== 'full') sfx('click');
     const best = KZ.save.best();
@@ -383,25 +360,5 @@
       KZ.text('SOURIS : déplacer + tirer · R : roquette · P : pause', 18, H - 16, { size: 13, color: C.dim, lw: 3 });
     KZ.text('Studio Ferrant', W - 16, H - 16, { size: 13, align: 'right', color: C.dim, lw: 3 });
     return a;
-  };
-  UI.drawHelp = function () {
-    const p = screenPanel(620, 340, 'COMMANDES', C.cyan);
-    const rows = [
-      ['Souris', 'déplacer le vaisseau, clic gauche : tir, clic droit : roquette'],
-      ['Clavier', 'ZQSD / WASD ou flèches : déplacer · Espace : tir · R : roquette'],
-      ['', 'Maj : dash · T : tir automatique · P : pause · M : son · F : plein écran'],
-      ['Manette', 'stick : déplacer · gâchettes : dash · Start : pause'],
-      ['2 joueurs', 'J1 : ZQSD · J2 : flèches, Entrée : roquette'],
-    ];
-    rows.forEach(([k, v], i) => {
-      KZ.text(k, p.x + 34, p.y + 70 + i * 44, { size: 18, color: C.amber });
-      KZ.text(v, p.x + 150, p.y + 70 + i * 44, { size: 15, color: C.paper, lw: 3 });
-    });
-    KZ.text('clic ou Échap : fermer', KZ.W / 2, p.y + p.h - 20, {
-      size: 14,
-      align: 'center',
-      color: C.dim,
-      stroke: false,
-    });
   };
 })();

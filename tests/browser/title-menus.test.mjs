@@ -1,0 +1,179 @@
+// The title in headless Chromium through the launcher: from the studio intro to a round with
+// the keyboard only and with a gamepad only, then pictures of every menu, panel and tab at
+// both ends of the width range (build/screenshots/title-*.png): the start screen, the menu,
+// the launch panel, the help, each tab of the OPTIONS window and its wipe question, and the
+// tutorial's speech boxes in the first round and the first shop.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startLauncher, startBrowser, openGame, frames } from '../lib/browser.mjs';
+
+let launcher, browser;
+before(async () => {
+  launcher = await startLauncher();
+  browser = await startBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (launcher) await launcher.stop();
+});
+
+const look = (page) =>
+  page.evaluate(() => ({
+    st: KZ.G.state,
+    phase: KZ.titleState.phase,
+    launch: KZ.titleLaunch.isOpen(),
+    err: KZ.lastError || null,
+  }));
+const waitFor = (page, fn, arg) => page.waitForFunction(fn, arg, { timeout: 20000 });
+
+test('keyboard only: studio intro, logo, menu, launch panel, shop, first round', async () => {
+  const game = await openGame({ launcher, browser });
+  const { page } = game;
+  try {
+    await game.waitState('title');
+    assert.equal((await look(page)).phase, 'start');
+    await frames(page, 30);
+    await page.keyboard.press('x'); // skips the studio intro
+    await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 0.6);
+    await page.keyboard.press('Enter'); // the logo has been up 0.5 s: the menu
+    await waitFor(page, () => KZ.titleState.phase === 'menu');
+    await waitFor(page, () => KZ.titleState.tMenu > 0.7);
+    await page.keyboard.press('Enter'); // JOUER
+    await waitFor(page, () => KZ.titleLaunch.isOpen());
+    await frames(page, 10);
+    await page.keyboard.press('Enter'); // LANCER (the initial focus)
+    await waitFor(page, () => KZ.G.state === 'shop');
+    await frames(page, 10);
+    await page.keyboard.press(' '); // CONTINUER
+    await waitFor(page, () => KZ.G.state === 'play' || KZ.G.state === 'chapter');
+    await page.keyboard.press('Enter'); // past the chapter's briefing
+    await waitFor(page, () => KZ.G.state === 'play');
+    assert.equal((await look(page)).err, null);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+test('gamepad only: any button skips, A opens the menu, JOUER, LANCER, Start continues', async () => {
+  const pad = () => {
+    localStorage.clear(); // pages of one browser share their storage: no run save from before
+    const b = () => ({ pressed: false, touched: false, value: 0 });
+    window.__pad = {
+      id: 'test pad',
+      index: 0,
+      connected: true,
+      mapping: 'standard',
+      axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, b),
+      timestamp: 0,
+    };
+    navigator.getGamepads = () => [window.__pad];
+  };
+  const game = await openGame({ launcher, browser, init: pad });
+  const { page } = game;
+  const tap = async (i) => {
+    await page.evaluate((k) => {
+      __pad.buttons[k] = { pressed: true, touched: true, value: 1 };
+    }, i);
+    await frames(page, 3);
+    await page.evaluate((k) => {
+      __pad.buttons[k] = { pressed: false, touched: false, value: 0 };
+    }, i);
+    await frames(page, 3);
+  };
+  try {
+    await game.waitState('title');
+    await frames(page, 20);
+    await tap(3); // Y: skips the intro
+    await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 0.6);
+    await tap(0); // A: the menu
+    await waitFor(page, () => KZ.titleState.phase === 'menu' && KZ.titleState.tMenu > 0.7);
+    await tap(13); // d-pad down: the icon row
+    assert.equal(await page.evaluate(() => KZ.titleState.focus), 'help');
+    await tap(12); // back up to the last entry, JOUER
+    await tap(0);
+    await waitFor(page, () => KZ.titleLaunch.isOpen());
+    await frames(page, 10);
+    await tap(0); // LANCER
+    await waitFor(page, () => KZ.G.state === 'shop');
+    await frames(page, 10);
+    await tap(9); // Start: CONTINUER
+    await waitFor(page, () => KZ.G.state === 'play' || KZ.G.state === 'chapter');
+    await tap(0);
+    await waitFor(page, () => KZ.G.state === 'play');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+for (const width of [960, 1260]) {
+  test(`every menu, panel and tab at ${width}×540`, async () => {
+    const game = await openGame({ launcher, browser, width, init: () => localStorage.clear() });
+    const { page } = game;
+    const shot = async (name, n = 30) => {
+      await frames(page, n);
+      await game.screenshot(`title-${name}-${width}`);
+    };
+    try {
+      await game.waitState('title');
+      await shot('intro', 50);
+      await page.keyboard.press('x');
+      await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 2.2);
+      await shot('fly', 1);
+      await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 4);
+      await shot('press-a-key', 1);
+      await page.keyboard.press('Enter');
+      await waitFor(page, () => KZ.titleState.tMenu > 1);
+      await shot('menu');
+      await page.evaluate(() => KZ.meta.openLaunch());
+      await shot('launch');
+      await page.evaluate(() => {
+        KZ.titleLaunch.close();
+        KZ.profile.set('ascMax', 4);
+        KZ.profile.add('ach', 'kill1000');
+        KZ.profile.add('ach', 'b_crab');
+        KZ.titleLaunch.open();
+      });
+      await shot('launch-unlocked');
+      await page.evaluate(() => KZ.titleLaunch.close());
+      await frames(page, 20);
+      await page.keyboard.press('ArrowDown'); // the icon row: AIDE
+      assert.equal(await page.evaluate(() => KZ.titleState.focus), 'help');
+      await page.keyboard.press('Enter');
+      await shot('help');
+      await page.keyboard.press('Escape');
+      await frames(page, 20);
+      for (let tab = 0; tab < 5; tab++) {
+        await page.evaluate((t) => KZ.optionsUI.openAt('title', t), tab);
+        await shot('options-' + tab);
+      }
+      await page.evaluate(() => {
+        KZ.optionsUI.confirm = true;
+      });
+      await shot('options-wipe');
+      await page.evaluate(() => KZ.optionsUI.close());
+      await frames(page, 10);
+      // the tutorial in the first shop and in the first round
+      await page.evaluate(() => KZ.startNew());
+      await shot('tutorial-shop', 20);
+      await page.evaluate(() => KZ.beginRound());
+      await waitFor(page, () => KZ.G.state === 'chapter' || KZ.G.state === 'play');
+      await page.keyboard.press('Enter');
+      await waitFor(page, () => KZ.G.state === 'play');
+      await shot('tutorial-round', 40);
+      // the options over the pause
+      await page.keyboard.press('p');
+      await frames(page, 10);
+      await page.evaluate(() => KZ.optionsScreen.open('pause'));
+      await shot('options-pause');
+      const err = await page.evaluate(() => KZ.lastError || null);
+      assert.equal(err, null);
+      assert.equal(await page.evaluate(() => KZ.titleMenu.broken || false), false);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}
