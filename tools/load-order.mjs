@@ -110,7 +110,7 @@ const TABLE = `
 - progression/skins
 - screens/mobile
 - screens/access
-- creatures/affixes
++ creatures/affixes
 - run/roundevents
 - run/rival
 - run/story
@@ -151,7 +151,7 @@ const TABLE = `
 + worlds/scenery
 - worlds/p_backdrop
 + worlds/camera
-- worlds/ambiance
++ worlds/ambiance
 - effects/worldfx
 # screens
 + screens/ui
@@ -182,7 +182,7 @@ const TABLE = `
 - screens/relics_ui
 - progression/xp
 - screens/xp_ui
-- creatures/difficulty
++ creatures/difficulty
 - worlds/galaxy_art
 - worlds/galaxy
 - progression/atelier
