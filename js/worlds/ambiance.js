@@ -3,11 +3,14 @@
 // luminance, its painted planes and background picture are recoloured with a red colour
 // blend that keeps their transparency (each conversion made once and cached; the originals
 // are put back after every drawing). Over the frame: a dark red vignette and rising embers,
-// in play and, fainter, on the title screen while IMPOSSIBLE is the selected level.
+// in play and, fainter, on the title screen while IMPOSSIBLE is the selected level. The
+// vignette is an element over the whole page.
 //
-// Publishes: KZ.drawAmbiance(key, strength, dt), KZ.ambiance (redColour(css), tint(image),
-// VIGNETTE), KZ.drawWorldTint (an empty hook other modules hang their backgrounds on, when
-// no module has installed it). Wraps: KZ.drawBackdrop (parse: the red world).
+// Publishes: KZ.drawAmbiance(key, strength, dt) (moves and draws the embers), KZ.ambiance
+// (redColour(css), tint(image), VIGNETTE, vignetteAlpha(), embers), KZ.drawWorldTint (an
+// empty hook other modules hang their backgrounds on, when no module has installed it).
+// Wraps: KZ.drawBackdrop (parse: the red world), KZ.ui.drawTitle (outer: the embers over the
+// title's picture). Keeps the vignette element's opacity in step with the state, each frame.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -120,29 +123,48 @@
       },
   );
 
-  // ---------------------------------------------------------------- vignette and embers
-  let vig = null;
-  function vignette(c, alpha) {
-    const W = KZ.W,
-      H = KZ.H;
-    if (!vig || vig.W !== W || vig.H !== H) {
-      const R = Math.hypot(W, H) / 2;
-      const g = c.createRadialGradient(W / 2, H / 2, 0, W / 2, H / 2, R);
-      g.addColorStop(0, 'rgba(110,0,10,0)');
-      g.addColorStop(0.45, 'rgba(110,0,10,0)');
-      g.addColorStop(1, 'rgba(110,0,10,0.75)');
-      vig = { W, H, g };
-    }
-    c.globalAlpha = alpha;
-    c.fillStyle = vig.g;
-    c.fillRect(0, 0, W, H);
+  // ---------------------------------------------------------------- vignette
+  // An element over the whole page (the title screen paints its own picture over the
+  // canvas, so the vignette cannot live in it); its opacity follows the state each frame.
+  /** The vignette's opacity now: IMPOSSIBLE played, or selected on the title; else 0. */
+  function vignetteAlpha() {
+    if (inPlay()) return G.diffKey === KEY ? VIGNETTE.play : 0;
+    if (G.state === 'title') return typeof KZ.menuDiff === 'function' && KZ.menuDiff() === KEY ? VIGNETTE.title : 0;
+    return 0;
   }
+  let veil = null;
+  function veilTick() {
+    try {
+      if (!veil && document.body && typeof document.createElement === 'function') {
+        veil = document.createElement('div');
+        veil.setAttribute('aria-hidden', 'true');
+        Object.assign(veil.style, {
+          position: 'fixed',
+          inset: '0',
+          pointerEvents: 'none',
+          zIndex: '5',
+          opacity: '0',
+          background: 'radial-gradient(ellipse at center, rgba(110,0,10,0) 45%, rgba(110,0,10,0.75) 100%)',
+        });
+        document.body.appendChild(veil);
+      }
+      if (veil) {
+        const a = String(vignetteAlpha());
+        if (veil.style.opacity !== a) veil.style.opacity = a;
+      }
+    } finally {
+      requestAnimationFrame(veilTick);
+    }
+  }
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(veilTick);
 
+  // ---------------------------------------------------------------- embers
   const embers = [];
-  function ember(fresh) {
+  let emberK = 1;
+  function ember() {
     return {
       x: Math.random() * KZ.W,
-      y: fresh ? Math.random() * KZ.H : KZ.H + Math.random() * 20,
+      y: Math.random() * KZ.H,
       v: 18 + Math.random() * 42,
       sway: (Math.random() * 2 - 1) * 14,
       ph: Math.random() * Math.PI * 2,
@@ -151,7 +173,7 @@
     };
   }
   function moveEmbers(dt) {
-    while (embers.length < 24) embers.push(ember(true));
+    while (embers.length < 24) embers.push(ember());
     for (const e of embers) {
       e.ph += dt * 1.7;
       e.y -= e.v * dt;
@@ -164,25 +186,39 @@
       else if (e.x > KZ.W + 6) e.x -= KZ.W + 12;
     }
   }
-
-  /** The ambiance of a level over the frame; draws nothing for any level but IMPOSSIBLE. */
-  KZ.drawAmbiance = function (key, strength, dt) {
-    if (key !== KEY) return false;
+  function drawEmbers(k) {
     const c = KZ.ctx;
-    const k = Math.max(0, Math.min(1, Number(strength) || 0));
-    moveEmbers(Math.max(0, Math.min(0.1, Number(dt) || 0)));
     c.save();
-    vignette(c, G.state === 'title' ? VIGNETTE.title : VIGNETTE.play);
     c.globalAlpha = 0.7 * k;
     for (const e of embers) {
       c.fillStyle = e.col;
       c.fillRect(e.x - e.s / 2, e.y - e.s / 2, e.s, e.s);
     }
     c.restore();
+  }
+
+  /** The ambiance of a level over the frame; draws nothing for any level but IMPOSSIBLE. */
+  KZ.drawAmbiance = function (key, strength, dt) {
+    if (key !== KEY) return false;
+    emberK = Math.max(0, Math.min(1, Number(strength) || 0));
+    moveEmbers(Math.max(0, Math.min(0.1, Number(dt) || 0)));
+    drawEmbers(emberK);
     return true;
   };
+  // The title screen covers the canvas with its picture: its embers are drawn again on top.
+  KZ.wrap(
+    'ui.drawTitle',
+    'ambiance',
+    (prev) =>
+      function (...a) {
+        const r = prev.apply(this, a);
+        if (vignetteAlpha() > 0 && embers.length) drawEmbers(emberK);
+        return r;
+      },
+    'outer',
+  );
 
   if (typeof KZ.drawWorldTint !== 'function') KZ.drawWorldTint = function () {};
 
-  KZ.ambiance = { redColour, tint, VIGNETTE, embers };
+  KZ.ambiance = { redColour, tint, VIGNETTE, vignetteAlpha, embers };
 })();

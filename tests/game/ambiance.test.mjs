@@ -60,20 +60,40 @@ test('the backdrop is red on IMPOSSIBLE in play only, from cached conversions, a
   }
 });
 
-test('vignette and embers on IMPOSSIBLE only: stronger in play than on the title, embers wrap', async () => {
+test('the vignette shows on IMPOSSIBLE only, stronger in play than on the title; embers wrap', async () => {
   const sb = await page();
   const { KZ, G } = sb;
+  const level = (k) => {
+    G.diffKey = k;
+  };
+  for (const [state, diffKey, want] of [
+    ['play', 'impossible', KZ.ambiance.VIGNETTE.play],
+    ['pause', 'impossible', KZ.ambiance.VIGNETTE.play],
+    ['shop', 'impossible', 0],
+    ['gameover', 'impossible', 0],
+    ['play', 'cauchemar', 0],
+  ]) {
+    G.state = state;
+    level(diffKey);
+    assert.equal(KZ.ambiance.vignetteAlpha(), want, `${state} on ${diffKey}`);
+  }
+  G.state = 'title';
+  level('normal'); // the title follows the level selected in its menu, not the last run's
+  KZ.setMenuDiff('impossible');
+  assert.equal(KZ.ambiance.vignetteAlpha(), KZ.ambiance.VIGNETTE.title);
+  KZ.setMenuDiff('hard');
+  level('impossible');
+  assert.equal(KZ.ambiance.vignetteAlpha(), 0);
+  assert.ok(KZ.ambiance.VIGNETTE.play > KZ.ambiance.VIGNETTE.title);
+
+  G.state = 'play';
   const real = KZ.ctx;
   const rects = [];
   const spy = new Proxy(
     { globalAlpha: 1, fillStyle: '' },
     {
       get: (t, k) =>
-        k in t
-          ? t[k]
-          : k === 'fillRect'
-            ? (...a) => rects.push({ alpha: t.globalAlpha, style: t.fillStyle, a })
-            : (...a) => real[k](...a),
+        k in t ? t[k] : k === 'fillRect' ? (...a) => rects.push({ alpha: t.globalAlpha, a }) : (...a) => real[k](...a),
     },
   );
   KZ.ctx = spy;
@@ -81,17 +101,12 @@ test('vignette and embers on IMPOSSIBLE only: stronger in play than on the title
     for (const key of ['facile', 'normal', 'evolutif', 'hard', 'insane', 'cauchemar'])
       assert.equal(KZ.drawAmbiance(key, 1, 1 / 60), false, key);
     assert.equal(rects.length, 0, 'nothing drawn for another level');
-    const alphaOf = (state) => {
-      G.state = state;
-      rects.length = 0;
-      KZ.drawAmbiance('impossible', state === 'title' ? 0.55 : 1, 1 / 60);
-      return rects[0].alpha;
-    };
-    assert.ok(alphaOf('play') > alphaOf('title'));
-    assert.equal(rects.length, 1 + 24, 'the vignette and 24 embers');
+    KZ.drawAmbiance('impossible', 0.55, 1 / 60);
+    assert.equal(rects.length, 24, '24 embers');
+    assert.ok(rects.every((r) => Math.abs(r.alpha - 0.7 * 0.55) < 1e-9));
     for (let i = 0; i < 600; i++) KZ.drawAmbiance('impossible', 1, 0.1);
     assert.equal(KZ.ambiance.embers.length, 24);
-    for (const e of KZ.ambiance.embers) assert.ok(e.y >= -6 && e.y <= KZ.H + 26 && e.x >= -6 && e.x <= KZ.W + 6);
+    for (const e of KZ.ambiance.embers) assert.ok(e.y >= -6 && e.y <= KZ.H + 6 && e.x >= -6 && e.x <= KZ.W + 6);
   } finally {
     KZ.ctx = real;
   }

@@ -54,7 +54,7 @@ const MAP = {
   'ui.drawGameOver': ['meta@load', 'hud'],
   'ui.drawHud': ['meta@load', 'powerups@ready', 'affixes@ready', 'dash@ready', 'hud'],
   'ui.drawShop': ['meta@load', 'shop'],
-  'ui.drawTitle': ['meta@load', 'ui'],
+  'ui.drawTitle': ['ambiance@outer', 'meta@load', 'ui'],
   'ui.drawVictory': ['meta@load', 'hud'],
   'ui.update': ['hud@parse', 'shop@parse', 'ui'],
   updateBullets: ['powerups@parse', 'p_weapons@parse', 'entities'],

@@ -251,7 +251,9 @@
         const def = TR[b.key];
         const c = KZ.ctx;
         const alpha = Math.min(1, age / 0.2, (BANNER_S - age) / 0.3);
-        const y = 128;
+        // under the round's own banners and the boss card while they show
+        const box = KZ.ui && typeof KZ.ui.bannerBox === 'function' ? KZ.ui.bannerBox() : null;
+        const y = box ? box.y1 + 40 : 128;
         c.save();
         c.globalAlpha = alpha;
         c.fillStyle = 'rgba(13,6,5,0.72)';
