@@ -174,7 +174,7 @@ const TABLE = `
 - screens/ui_gallery
 + flow/chapters
 - progression/scores
-- run/evo
++ run/evo
 - progression/bank
 + run/harvest
 + screens/hud

@@ -97,7 +97,7 @@
     return (G.owned[k] = G.owned[k] || []);
   };
   const reloadTime = (n) => ((KZ.RELOAD && KZ.RELOAD[n]) || { t: 3.4 }).t;
-  const gearReload = () => (G.load && G.load.chargeur ? 0.8 : 1) * (fn(KZ.evoReload) ? KZ.evoReload() : 1);
+  const gearReload = () => (G.load && G.load.chargeur ? 0.8 : 1) * (fn(KZ.evoRl) ? KZ.evoRl() : 1);
   const gunStats = (id) => (KZ.WSTATS && KZ.WSTATS[id]) || (byId(KZ.WEAPONS, id) || {}).st || {};
   const armOf = (id) => (G.load.w2 === id ? 2 : G.load.w3 === id ? 3 : 0);
 

@@ -1,0 +1,65 @@
+// The run modes in the real page: an ÉVOLUTIF game goes from the title straight into flight,
+// opens its card table at the round's first threshold and takes a card with the keyboard;
+// the autopilot plays it through a round end (owed draws, no shop). Pictures of the card
+// table at 960 and 1260 wide (build/screenshots/).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startLauncher, openGame } from '../lib/browser.mjs';
+
+let launcher;
+before(async () => {
+  launcher = await startLauncher();
+});
+after(async () => {
+  if (launcher) await launcher.stop();
+});
+
+for (const width of [960, 1260]) {
+  test(`ÉVOLUTIF at ${width} wide: from the title to a card taken with the keyboard`, async () => {
+    const game = await openGame({ launcher, width, params: { god: 1 } });
+    try {
+      await game.waitState('title');
+      await game.evaluate(() => {
+        KZ.setMenuDiff('evolutif');
+        KZ.startNew();
+      });
+      await game.page.waitForFunction(() => ['play', 'chapter'].includes(KZ.G.state));
+      await game.evaluate(() => {
+        KZ.G.state = 'play';
+        KZ.G.roundClock = 12.95;
+      });
+      await game.step(10);
+      assert.equal(await game.state(), 'cards');
+      await game.evaluate(() => {
+        KZ.labManual = false;
+      });
+      await game.page.waitForFunction(() => KZ.G.evo.tCard > 0.5, null, { polling: 50 });
+      await game.screenshot(`evo-cards-${width}`);
+      const offer = await game.evaluate(() => KZ.G.evo.offer.map((c) => c.id));
+      await game.page.keyboard.press('3');
+      await game.page.waitForFunction(() => KZ.G.state === 'play', null, { polling: 50 });
+      const picks = await game.evaluate(() => KZ.G.evo.picks.slice());
+      assert.deepEqual(picks, [offer[2]]);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}
+
+test('ÉVOLUTIF with the autopilot: cards are taken, a round ends and the next begins without a shop', async () => {
+  const game = await openGame({ launcher, params: { bot: 1, speed: 8, god: 1, diff: 'evolutif', start: '0,0' } });
+  try {
+    await game.page.waitForFunction(() => window.__kz && window.__kz.rounds.length >= 1 && KZ.G.round >= 1, null, {
+      timeout: 180000,
+      polling: 250,
+    });
+    const seen = await game.evaluate(() => ({ picks: KZ.G.evo.picks.length, diff: KZ.G.diffKey, state: KZ.G.state }));
+    assert.equal(seen.diff, 'evolutif');
+    assert.ok(seen.picks >= 2, `cards taken: ${seen.picks}`);
+    assert.notEqual(seen.state, 'shop');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
