@@ -91,7 +91,7 @@ const TABLE = `
 + progression/profile
 + progression/meta
 - progression/codex
-- run/routes
++ run/routes
 + ship/dash
 - ship/active
 - effects/juice
