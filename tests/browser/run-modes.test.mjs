@@ -1,10 +1,11 @@
 // The run modes in the real page: an ÉVOLUTIF game goes from the title straight into flight,
 // opens its card table at the round's first threshold and takes a card with the keyboard;
-// the autopilot plays it through a round end (owed draws, no shop). Pictures of the card
-// table at 960 and 1260 wide (build/screenshots/).
+// the autopilot plays it through a round end (owed draws, no shop). The shop's CONTINUER
+// opens the route chooser; its stops (merchant, the con-man's reveal, event) are drawn in
+// place of the shop. Pictures at 960 and 1260 wide (build/screenshots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startLauncher, openGame } from '../lib/browser.mjs';
+import { startLauncher, openGame, frames } from '../lib/browser.mjs';
 
 let launcher;
 before(async () => {
@@ -63,3 +64,53 @@ test('ÉVOLUTIF with the autopilot: cards are taken, a round ends and the next b
     await game.close();
   }
 });
+
+for (const width of [960, 1260]) {
+  test(`routes at ${width} wide: CONTINUER opens the chooser, a key takes a card; the stops' screens`, async () => {
+    const game = await openGame({ launcher, width, params: { start: '1,1', god: 1 } });
+    try {
+      await game.waitState('play', 90000); // a second world's first load can be slow on a busy machine
+      await game.evaluate(() => {
+        KZ.G.enemies.length = 0;
+        KZ.G.money = 4000;
+        KZ.G.state = 'shop';
+      });
+      await frames(game.page, 20);
+      // the shop takes keys once its screen is up: press until the chooser answers
+      for (let i = 0; i < 40 && !(await game.evaluate(() => KZ.routes.ui.open)); i++) {
+        await game.page.keyboard.press('c');
+        await frames(game.page, 3);
+      }
+      await game.page.waitForFunction(() => KZ.routes.ui.open && KZ.routes.ui.t > 0.4, null, { polling: 50 });
+      await game.screenshot(`route-chooser-${width}`);
+      const first = await game.evaluate(() => KZ.routes.ui.cards[0].type);
+      assert.equal(first, 'normal');
+      await game.page.keyboard.press('1');
+      await game.page.waitForFunction(() => KZ.G.state === 'play', null, { polling: 50 });
+      const s = await game.evaluate(() => KZ.routes.state());
+      assert.deepEqual([s.cur, s.curKey], ['normal', '1:1']);
+
+      for (const name of ['merchant', 'scam', 'event']) {
+        await game.evaluate((n) => {
+          const R = KZ.routes;
+          if (R.state().stop) R.endStop();
+          KZ.G.state = 'shop';
+          KZ.G.round = 2;
+          if (n === 'merchant') R.choose({ type: 'merchant' });
+          else if (n === 'event') R.choose({ type: 'event' });
+          else {
+            R.choose({ type: 'merchant' });
+            const st = R.state().stop;
+            st.scam = true;
+            st.robbed = 840;
+          }
+        }, name);
+        await frames(game.page, 40);
+        await game.screenshot(`route-${name}-${width}`);
+      }
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}

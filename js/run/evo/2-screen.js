@@ -162,7 +162,7 @@
       c.arc(x, y, 20, 0, TAU);
       c.fill();
       c.stroke();
-      KZ.text('$', x, y + 8, { size: 22, color: INK, align: 'center', lw: 0 });
+      KZ.text('$', x, y + 8, { size: 22, color: INK, align: 'center', stroke: false });
     },
   };
   function glyph(c, card, x, y, col, t) {
@@ -225,10 +225,10 @@
       stroke: INK,
     });
     wrapText(card.text, 28).forEach((line, k) =>
-      KZ.text(line, x + CW / 2, y + 208 + 20 * k, { size: 13, color: '#e8dcc8', align: 'center', lw: 0 }),
+      KZ.text(line, x + CW / 2, y + 208 + 20 * k, { size: 13, color: '#e8dcc8', align: 'center', stroke: false }),
     );
     c.globalAlpha = p * 0.5;
-    KZ.text(String(i + 1), x + CW - 16, y + CH - 12, { size: 14, color: '#e8dcc8', align: 'center', lw: 0 });
+    KZ.text(String(i + 1), x + CW - 16, y + CH - 12, { size: 14, color: '#e8dcc8', align: 'center', stroke: false });
     c.restore();
   }
 

@@ -124,11 +124,20 @@
   };
 
   // ---------------------------------------------------------------- stops
+  // A paragraph in ink on the paper (no outline), at most `max` lines.
+  function paperPara(s, x, y, w, size, max) {
+    const lines = fn(TH.wrap) ? TH.wrap(s, w, size) : [s];
+    lines
+      .slice(0, max)
+      .forEach((l, i) =>
+        KZ.text(l, x, y + i * Math.round(size * 1.35), { size, color: TH.paperTxt || '#1a2350', stroke: false }),
+      );
+  }
   function paperHeader(title, line) {
     if (fn(TH.veil)) TH.veil(0.7);
     TH.paper(120, 50, 720, 440, { mark: 'ring', corner: true });
     txt(title, 480, 92, { size: 30, align: 'center', base: 'middle', color: TH.paperTxt || '#1a2350', stroke: false });
-    if (line) TH.para(line, 160, 124, 640, { size: 16, max: 3, color: TH.paperTxt || '#1a2350', stroke: false });
+    if (line) paperPara(line, 160, 128, 640, 17, 3);
     txt(
       `${Math.round(G.money || 0)} $ · coque ${Math.round(G.p ? G.p.hp : 0)}/${Math.round(G.p ? G.p.maxHp : 0)}`,
       480,
@@ -159,7 +168,8 @@
       TH.chip(o.chip, x + 104, y + 22, { size: 14, h: 24, col: o.kind === 'x' ? TH.am : TH.good, align: 'center' });
       txt(TH.fit(o.name, 188, 17), x + 104, y + 60, { size: 17, align: 'center', base: 'middle', color: '#fff3d6' });
       if (o.desc) TH.para(o.desc, x + 12, y + 80, 184, { size: 13, max: 2, color: TH.dim });
-      txt(`${o.full} $`, x + 104, y + 118, { size: 13, align: 'center', base: 'middle', color: TH.dim });
+      if (o.kind !== 'x')
+        txt(`au lieu de ${o.full} $`, x + 104, y + 118, { size: 13, align: 'center', base: 'middle', color: TH.dim });
       const label = o.sold ? 'Acheté' : afford ? `Acheter ${o.price} $` : `${o.price} $ · trop cher`;
       if (
         TH.btn(label, x + 12, y + 134, 184, 44, {
@@ -199,18 +209,14 @@
     c.quadraticCurveTo(x - 80, y + 30, x - 100, y + 6);
     c.stroke();
     c.restore();
-    TH.para(`Tu as payé ${st.robbed} $ pour… rien du tout.`, 160, 310, 640, {
-      size: 18,
-      max: 2,
-      color: TH.paperTxt,
-      stroke: false,
-    });
-    TH.para(
+    paperPara(`Tu as payé ${st.robbed} $ pour… rien du tout.`, 160, 320, 640, 18, 2);
+    paperPara(
       'Sa queue de rat dépassait de la soute. Et un vrai marchand ne casse jamais ses prix de moitié.',
       160,
-      346,
+      356,
       640,
-      { size: 15, max: 3, color: TH.paperTxt, stroke: false },
+      15,
+      3,
     );
     if (TH.btn('Continuer', 480 - 90, 420, 180, 52, { kind: 'primary', id: 'route:scam' }) || KZ.hit('enter')) {
       scamT = 0;
