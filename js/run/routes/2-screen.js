@@ -126,7 +126,8 @@
   // ---------------------------------------------------------------- stops
   // A paragraph in ink on the paper (no outline), at most `max` lines.
   function paperPara(s, x, y, w, size, max) {
-    const lines = fn(TH.wrap) ? TH.wrap(s, w, size) : [s];
+    // measured in the kit's title face, drawn in the body face: keep a margin
+    const lines = fn(TH.wrap) ? TH.wrap(s, w * 0.85, size) : [s];
     lines
       .slice(0, max)
       .forEach((l, i) =>
