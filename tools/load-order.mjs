@@ -95,7 +95,7 @@ const TABLE = `
 + ship/dash
 - ship/active
 - effects/juice
-- run/modes
++ run/modes
 - progression/mastery
 - screens/options
 - bosses/retry

@@ -13,7 +13,7 @@ import { gameSandbox } from '../lib/sandbox.mjs';
 
 const MAP = {
   // name: [ 'outermost@moment', …, 'innermost@moment', 'defined-by' ]
-  applyLoadout: ['routes@load', 'arsenal@parse', 'entities'],
+  applyLoadout: ['routes@load', 'modes@ready', 'arsenal@parse', 'entities'],
   arsenalBullet: ['p_weapons@parse', 'gunfx@parse', 'entities'],
   arsenalDraw: ['p_weapons@parse', 'entities'],
   arsenalDt: ['affixes@parse', 'elite@parse', 'rk@parse', 'entities'],
@@ -69,15 +69,18 @@ const MAP = {
   panel: ['theme@parse', 'core'],
   pressure: ['routes@load', 'data'],
   rlMul: ['routes@load', 'entities'],
-  roundComplete: ['main@outer', 'harvest@load', 'routes@load', 'meta@load', 'hud@parse', 'main'],
-  'save.write': ['routes@load', 'core'],
+  roundComplete: ['main@outer', 'harvest@load', 'routes@load', 'meta@load', 'modes@ready', 'hud@parse', 'main'],
+  'save.clear': ['modes@ready', 'core'],
+  'save.setBest': ['modes@ready', 'core'],
+  'save.write': ['routes@load', 'modes@ready', 'core'],
   shoot: ['evo@parse', 'gunfx@parse', 'arsenal'],
   smart: ['affixes@parse', 'elite@parse', 'rk@parse', 'entities'],
   spawn: ['routes@load', 'profile@load', 'affixes@parse', 'elite@parse', 'entities'],
   startNew: ['meta@load', 'main'],
-  startRound: ['routes@load', 'arsenal@load', 'hud@parse', 'harvest@parse', 'world'],
+  startRound: ['routes@load', 'arsenal@load', 'modes@ready', 'hud@parse', 'harvest@parse', 'world'],
+  toTitle: ['modes@ready', 'main'],
   'ui.drawGameOver': ['meta@load', 'hud'],
-  'ui.drawHud': ['routes@load', 'meta@load', 'powerups@ready', 'affixes@ready', 'dash@ready', 'hud'],
+  'ui.drawHud': ['routes@load', 'meta@load', 'powerups@ready', 'affixes@ready', 'modes@ready', 'dash@ready', 'hud'],
   'ui.drawRoundEnd': ['routes@load', 'hud'],
   'ui.drawShop': ['routes@load', 'meta@load', 'shop'],
   'ui.drawTitle': ['ambiance@outer', 'meta@load', 'ui'],
@@ -89,6 +92,7 @@ const MAP = {
   updateFx: ['p_weapons@parse', 'p_light@parse', 'feel@parse', 'entities'],
   updatePlayer: ['powerups@parse', 'dash@parse', 'coop@parse', 'gunfx@parse', 'arsenal@parse', 'entities'],
   updateRockets: ['rk@parse', 'entities'],
+  updateWaves: ['modes@ready', 'world'],
 };
 
 // A plain object of the page's realm (its prototype is that realm's Object.prototype).

@@ -104,6 +104,16 @@
   // A mode lock of the game modes module. A check that throws refuses the row: an unknown
   // answer must not let a forbidden purchase through.
   const LOCK_FAILED = 'Indisponible pour le moment';
+  // An owned gun is refused only by a lock that answers (a mode's imposed gun: the starter
+  // is always owned); a failing check never keeps the player from equipping what is owned.
+  function ownedLock(row) {
+    if (row.kind !== 'weapon' || !fn(KZ.shopLock)) return null;
+    try {
+      return KZ.shopLock(row) || null;
+    } catch (e) {
+      return null;
+    }
+  }
   function modeLock(row) {
     if (!fn(KZ.shopLock)) return null;
     try {
@@ -217,7 +227,7 @@
     return out;
   }
   function statusOf(r) {
-    if (r.locked || (!r.owned && modeLock(r))) return 'locked';
+    if (r.locked || (r.owned ? ownedLock(r) : modeLock(r))) return 'locked';
     if (r.owned && (r.kind === 'equip' || r.kind === 'reload')) return 'done';
     if (r.owned && r.equipped) return 'equipped';
     if (r.owned) return 'owned';
@@ -266,7 +276,7 @@
       if (at && fn(at.confirmed)) return at.confirmed(row);
       return false;
     }
-    const lock = row.owned ? null : modeLock(row);
+    const lock = row.owned ? ownedLock(row) : modeLock(row);
     if (lock) {
       sfx('nope');
       message(lock);
@@ -329,7 +339,7 @@
             : 'Pas encore disponible';
       return { label: 'VERROUILLÉ', kind: 'alt', disabled: true, reason };
     }
-    const lock = row.owned ? null : modeLock(row);
+    const lock = row.owned ? ownedLock(row) : modeLock(row);
     if (lock) return { label: 'INDISPONIBLE ICI', kind: 'alt', disabled: true, reason: lock, mode: true };
     const armish = row.kind === 'mount2' || row.kind === 'mount3' || row.kind === 'armmod';
     if (!row.owned) {
