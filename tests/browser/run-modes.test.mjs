@@ -114,3 +114,36 @@ for (const width of [960, 1260]) {
     }
   });
 }
+
+for (const width of [960, 1260]) {
+  test(`daily challenge at ${width} wide: from the title through the shop into its first round, and back`, async () => {
+    const game = await openGame({ launcher, width });
+    try {
+      await game.waitState('title');
+      const p = await game.evaluate(() => {
+        const c = KZ.modes.start('daily', { key: '20261215' });
+        return { weapon: c.p.weapon, ranked: c.ranked, state: KZ.G.state };
+      });
+      assert.deepEqual([p.ranked, p.state], [true, 'shop']);
+      await frames(game.page, 20);
+      await game.screenshot(`daily-shop-${width}`);
+      for (let i = 0; i < 40 && (await game.state()) === 'shop'; i++) {
+        await game.page.keyboard.press('c');
+        await frames(game.page, 3);
+      }
+      await game.page.waitForFunction(() => KZ.G.state === 'play', null, { polling: 50 });
+      await game.page.waitForFunction(() => KZ.G.roundClock > 3, null, { polling: 100, timeout: 30000 });
+      await game.screenshot(`daily-play-${width}`);
+      const back = await game.evaluate(() => {
+        KZ.toTitle();
+        return { cur: KZ.modes.cur, save: KZ.save.load(), weapon: KZ.G.load.weapon };
+      });
+      assert.equal(back.cur, null);
+      assert.equal(back.save, null, 'the daily never wrote a run save');
+      assert.equal(back.weapon, p.weapon);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}
