@@ -91,11 +91,11 @@ const TABLE = `
 + progression/profile
 + progression/meta
 - progression/codex
-- run/routes
++ run/routes
 + ship/dash
 - ship/active
 - effects/juice
-- run/modes
++ run/modes
 - progression/mastery
 + screens/options
 - bosses/retry
@@ -111,7 +111,7 @@ const TABLE = `
 - progression/skins
 - screens/mobile
 - screens/access
-- creatures/affixes
++ creatures/affixes
 - run/roundevents
 - run/rival
 - run/story
@@ -152,7 +152,7 @@ const TABLE = `
 + worlds/scenery
 - worlds/p_backdrop
 + worlds/camera
-- worlds/ambiance
++ worlds/ambiance
 - effects/worldfx
 # screens
 + screens/ui
@@ -175,7 +175,7 @@ const TABLE = `
 - screens/ui_gallery
 + flow/chapters
 - progression/scores
-- run/evo
++ run/evo
 - progression/bank
 + run/harvest
 + screens/hud
@@ -183,7 +183,7 @@ const TABLE = `
 + screens/relics_ui
 - progression/xp
 - screens/xp_ui
-- creatures/difficulty
++ creatures/difficulty
 - worlds/galaxy_art
 - worlds/galaxy
 + progression/atelier

@@ -5,7 +5,8 @@
 // parameter `elite=<chance>` forces a chance (autopilot included) and lifts the limit of two.
 //
 // Publishes: KZ.ELITES (key → { name, col, w }), KZ.eliteChance(e, o), KZ.makeElite(e, kind),
-// KZ.eliteEligible(e, o), KZ.eliteCount().
+// KZ.eliteEligible(e, o, baseline), KZ.eliteCount(), KZ.isElite(e) (an elite of any kind or a
+// monster with traits: the one test of "elite" every module uses).
 // Wraps: KZ.spawn (parse: makes elites), KZ.arsenalDt (parse: FURIE lives faster),
 // KZ.smart (parse: RÉGÉNÉRANT heals, TIREUR D'ÉLITE aims), KZ.killEnemy (parse: SCINDEUR
 // splits, EXPLOSIF bursts), KZ.drawEnemies (parse: names, plates, badges, hit-point bars).
@@ -39,10 +40,13 @@
   }
   const FORCED = forced();
 
-  KZ.eliteEligible = function (e, o = {}) {
+  // A chest may become a level elite, never a baseline one.
+  KZ.eliteEligible = function (e, o = {}, baseline = false) {
     const d = e.d || {};
-    return !e.small && !o.small && !o.fromBoss && !e.boss && !d.ground && !NOT_ELITE_AI.has(d.ai) && !d.chest;
+    if (baseline && d.chest) return false;
+    return !e.small && !o.small && !o.fromBoss && !e.boss && !d.ground && !NOT_ELITE_AI.has(d.ai);
   };
+  KZ.isElite = (e) => !!(e && (e.mod || (Array.isArray(e.aff) && e.aff.length)));
   KZ.eliteCount = () => G.enemies.filter((x) => !x.dead && x.mod && !x.small).length;
   const bossAlive = () => !!(G.boss && !G.boss.dead);
   const realPlay = () => !(G.bot && G.bot.active) && !G.netGuest;
@@ -53,6 +57,7 @@
     if (!KZ.eliteEligible(e, o)) return [0, 0];
     const level = Math.max(diff.elite || 0, G.eliteMin || 0);
     let base = 0;
+    if (!KZ.eliteEligible(e, o, true)) return [level, 0];
     if (FORCED !== null) base = bossAlive() ? 0 : FORCED;
     else if (realPlay() && !bossAlive() && (diff.elite || 0) < 0.2 && KZ.eliteCount() < 2) {
       const w = G.planetIdx || 0;

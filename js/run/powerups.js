@@ -68,7 +68,7 @@
     return kind;
   };
 
-  const elite = (e) => !!(e.mod || (Array.isArray(e.aff) && e.aff.length));
+  const elite = (e) => KZ.isElite(e);
   const big = (e) => e.maxHp >= 260 || e.w >= 150 || !!(e.d && e.d.tank);
   KZ.wrap(
     'killEnemy',

@@ -978,7 +978,7 @@
       withAlpha(a, () => {
         const R = (KZ.ROCKETS || []).find((r) => r.id === rocket) || {};
         const lvl = (KZ.RELOAD && KZ.RELOAD[G.load.reload || 0]) || { t: 3.4 };
-        const interval = lvl.t * (G.load.chargeur ? 0.8 : 1) * (KZ.evoReload ? KZ.evoReload() : 1);
+        const interval = lvl.t * (G.load.chargeur ? 0.8 : 1) * (KZ.evoRl ? KZ.evoRl() : 1);
         const left = G.p.rocketT || 0,
           f = clamp(1 - left / (interval || 1), 0, 1),
           ready = left <= 0;

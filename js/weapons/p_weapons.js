@@ -883,8 +883,7 @@
     light(b.x, b.y, 40, ['ice', 'violet', 'gold'][Math.min(2, st.marks.length - 1)], 0.7, 0.12);
     if (st.marks.length >= MARK.n) salvo(b);
   }
-  const bigTarget = (e) =>
-    !!(e.elite || e.traits || e.affix || e.affixes || e.shielded > 0 || (e.d && (e.d.tank || e.d.elite)));
+  const bigTarget = (e) => !!(KZ.isElite(e) || e.shielded > 0 || (e.d && (e.d.tank || e.d.elite)));
   function salvo(b) {
     const st = b.st,
       p = b.ship;

@@ -4,7 +4,7 @@
 // elites and IMPOSSIBLE at 960 and 1260 wide (build/screenshots/).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startLauncher, openGame } from '../lib/browser.mjs';
+import { startLauncher, openGame, frames } from '../lib/browser.mjs';
 
 const DIFFS = ['facile', 'normal', 'evolutif', 'hard', 'insane', 'cauchemar', 'impossible'];
 
@@ -106,6 +106,86 @@ for (const width of [960, 1260]) {
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
+    }
+  });
+}
+
+// Elites with traits of every kind in play on IMPOSSIBLE (red world, vignette, embers): the
+// sphere, badges, the magnet's field, a vampire's drain, an announced ring; then the title
+// screen with IMPOSSIBLE selected, and the first-meeting banner on NORMAL.
+for (const width of [960, 1260]) {
+  test(`pictures at ${width} wide: elite traits, the IMPOSSIBLE look, the trait banner`, async () => {
+    const game = await openGame({ launcher, width, params: { start: '2,2', god: 1, diff: 'impossible' } });
+    try {
+      await game.waitState('play');
+      await game.evaluate(() => {
+        const G = KZ.G;
+        G.enemies.length = 0;
+        G.eb.length = 0;
+        const sets = [
+          ['blinde', ['magnet', 'vampire']],
+          ['furie', ['shield', 'bomb']],
+          ['regen', ['fast', 'split']],
+          ['tireur', ['shield']],
+          ['scindeur', ['regen', 'magnet']],
+          ['explosif', ['vampire', 'fast']],
+        ];
+        sets.forEach(([kind, traits], i) => {
+          const e = KZ.spawn(i % 2 ? 'kessa_squid' : 'kessa_jelly', 0, 0);
+          e.aff = undefined;
+          e.mod = undefined;
+          KZ.makeElite(e, kind);
+          KZ.giveTraits(e, traits);
+          Object.assign(e, { x: 470 + 150 * (i % 3), y: 150 + 190 * Math.floor(i / 3), fireT: 99, tirT: 99 });
+          e.by = e.y;
+          e.d = Object.assign({}, e.d, { ai: 'still' });
+          if (i % 2) e.hp *= 0.6;
+          if (e.sph) e.sph *= 0.5;
+        });
+        const doomed = KZ.spawn('kessa_jelly', 0, 0);
+        KZ.makeElite(doomed, 'furie');
+        doomed.aff = undefined;
+        KZ.giveTraits(doomed, ['bomb']);
+        Object.assign(doomed, { x: 330, y: 420 });
+        KZ.killEnemy(doomed);
+        G.p.inv = 0;
+        G.godmode = false;
+        G.p.hp = G.p.maxHp;
+        KZ.hurtPlayer(5, 'shot');
+        G.godmode = true;
+      });
+      await game.step(20);
+      await game.screenshot(`traits-impossible-${width}`);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+    const title = await openGame({ launcher, width, init: () => localStorage.setItem('kz_diff', 'impossible') });
+    try {
+      await title.waitState('title');
+      await frames(title.page, 40);
+      await title.screenshot(`title-impossible-${width}`);
+      assert.deepEqual(title.errors, []);
+    } finally {
+      await title.close();
+    }
+    const fresh = await openGame({ launcher, width, params: { start: '2,2', god: 1, diff: 'normal' } });
+    try {
+      await fresh.waitState('play');
+      await fresh.evaluate(() => {
+        KZ.G.enemies.length = 0;
+        const e = KZ.spawn('kessa_jelly', 0, 0);
+        KZ.makeElite(e, 'furie');
+        e.aff = undefined;
+        KZ.giveTraits(e, ['magnet']);
+        Object.assign(e, { x: 600, y: 260, fireT: 99 });
+        e.d = Object.assign({}, e.d, { ai: 'still' });
+      });
+      await fresh.step(10);
+      await fresh.screenshot(`trait-banner-${width}`);
+      assert.deepEqual(fresh.errors, []);
+    } finally {
+      await fresh.close();
     }
   });
 }

@@ -102,3 +102,85 @@ test('an elite pays 1.8 times its bounty; BLINDÉ has 2.2 times the hit points',
   assert.equal(a.mod, undefined);
   assert.equal(KZ.arsenalDt(KZ.makeElite(a, 'furie'), 0.01), 0.01 * 1.45);
 });
+
+// What one level does through the game's own doors, against NORMAL: a creature's hit
+// points, a hit on the ship and the invulnerability after it, an enemy bullet's speed, the
+// money of a kill, the level's own elite chance.
+async function measure(diffKey) {
+  const w = await field(diffKey, 1, 0);
+  const { KZ, G, sb } = w;
+  setRandom(sb, () => 0.5);
+  G.bot.active = true; // no baseline elites
+  const e = KZ.spawn('kessa_jelly', 600, 200);
+  const hp = e.maxHp;
+  const b = KZ.eb(600, 200, -100, 0, { keep: true });
+  Object.assign(G.p, { inv: 0, hs: 0, shieldOn: false });
+  G.p.hp = G.p.maxHp = 1e6;
+  KZ.hurtPlayer(10, 'shot');
+  const hit = 1e6 - G.p.hp,
+    inv = G.p.inv;
+  const money = G.money;
+  G.coins.length = 0;
+  e.bounty = 1e5; // large: the rounding of the part paid at once stays negligible
+  KZ.killEnemy(e);
+  const paid = G.money - money + G.coins.reduce((s, c) => s + c.v, 0);
+  return { hp, hit, inv, bspd: -b.vx, paid, elite: KZ.eliteChance(KZ.spawn('kessa_jelly', 600, 300), {})[0] };
+}
+
+test('each level plays as its row says: hit points, hits, invulnerability, bullets, bounty, elites', async () => {
+  const { KZ } = await field('normal');
+  const normal = await measure('normal');
+  const near = (a, b, what) => assert.ok(Math.abs(a - b) <= 1e-4 * Math.max(1, Math.abs(b)), `${what}: ${a} vs ${b}`);
+  for (const key of Object.keys(KZ.DIFF)) {
+    const m = await measure(key);
+    const info = KZ.diffInfo(key),
+      row = KZ.DIFF[key];
+    near(m.hp / normal.hp, info.monsterHp, `${key} monster hit points`);
+    near(m.hit / normal.hit, info.hit, `${key} hit`);
+    near(m.inv / normal.inv, row.inv, `${key} invulnerability`);
+    near(m.bspd / normal.bspd, row.bspd / KZ.DIFF.normal.bspd, `${key} bullet speed`);
+    near(m.paid / normal.paid, row.cash / KZ.DIFF.normal.cash, `${key} bounty`);
+    near(m.elite, info.elite, `${key} elite chance`);
+  }
+  // the table's intent, read from the record the menus use
+  const info = (k) => KZ.diffInfo(k);
+  assert.equal(Math.round(0.4 * info('facile').inv * 100) / 100, 0.72, 'FACILE: 0.72 s of invulnerability');
+  assert.deepEqual(
+    Object.keys(KZ.DIFF).filter((k) => info(k).elite > 0),
+    ['insane', 'cauchemar', 'impossible'],
+    'elites as a level feature only from INSENSÉ up',
+  );
+  assert.deepEqual(
+    Object.keys(KZ.DIFF).filter((k) => info(k).evo),
+    ['evolutif'],
+  );
+  assert.equal(info('facile').affix, 0, 'FACILE: no baseline elite');
+});
+
+test('diffInfo and diffReport: one record and one line per level; a key that is not a level gives null', async () => {
+  const { KZ } = await field('normal');
+  const n = KZ.diffInfo('normal');
+  assert.deepEqual(
+    [n.monsterHp, n.hit, n.heal, n.bossHp, n.bossTempo, n.bossHit],
+    [1, 1, 1, 1, 1, 1],
+    'NORMAL is the reference',
+  );
+  const evo = KZ.diffInfo('evolutif');
+  assert.deepEqual([evo.bossHp, evo.bossTempo, evo.bossHit], [evo.monsterHp, 1, evo.hit], 'ÉVOLUTIF: plain numbers');
+  for (const bad of ['', 'NORMAL', 'toString', '__proto__', undefined, null, 3]) assert.equal(KZ.diffInfo(bad), null);
+  const lines = KZ.diffReport();
+  assert.equal(lines.length, Object.keys(KZ.DIFF).length);
+  assert.match(
+    lines[0],
+    /^FACILE PV ×0,5 coup ×0,33 soins ×2,6 élites 0 % \| boss PV ×[\d,]+ tempo ×[\d,]+ coup ×[\d,]+$/,
+  );
+  assert.match(lines.at(-1), /^IMPOSSIBLE .* élites 38 % \|/);
+});
+
+test('a boss table, when present, gives the bosses their own factors', async () => {
+  const { KZ } = await field('normal');
+  KZ.DIFF_BOSS = { impossible: { hp: 2.4, tempo: 1.45, hurt: 4.5, press: 0.5 } };
+  const i = KZ.diffInfo('impossible');
+  assert.deepEqual([i.bossHp, i.bossTempo, i.bossHit], [2.4, 1.45, 4.5]);
+  assert.equal(KZ.diffInfo('cauchemar').bossTempo, 1, 'a level without a line: plain numbers');
+});

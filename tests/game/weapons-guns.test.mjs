@@ -283,8 +283,8 @@ test('Triangulateur: the third mark fires three rails; a mark on a monster that 
   stepUntil(w, () => d.dead);
   assert.equal(st().marks.length, 0, 'the third mark consumed all three');
   assert.ok(near(hp - b2.hp, 2.2 + 3 * 10), `took ${hp - b2.hp}`);
-  // A big target takes the salvo ×1.35.
-  b2.elite = true;
+  // A big target (here an elite, as the game makes one) takes the salvo ×1.35.
+  w.KZ.makeElite(b2, 'furie');
   const hp2 = b2.hp;
   for (let i = 0; i < 3; i++) {
     const e = fireOnce(w);

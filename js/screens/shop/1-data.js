@@ -97,13 +97,23 @@
     return (G.owned[k] = G.owned[k] || []);
   };
   const reloadTime = (n) => ((KZ.RELOAD && KZ.RELOAD[n]) || { t: 3.4 }).t;
-  const gearReload = () => (G.load && G.load.chargeur ? 0.8 : 1) * (fn(KZ.evoReload) ? KZ.evoReload() : 1);
+  const gearReload = () => (G.load && G.load.chargeur ? 0.8 : 1) * (fn(KZ.evoRl) ? KZ.evoRl() : 1);
   const gunStats = (id) => (KZ.WSTATS && KZ.WSTATS[id]) || (byId(KZ.WEAPONS, id) || {}).st || {};
   const armOf = (id) => (G.load.w2 === id ? 2 : G.load.w3 === id ? 3 : 0);
 
   // A mode lock of the game modes module. A check that throws refuses the row: an unknown
   // answer must not let a forbidden purchase through.
   const LOCK_FAILED = 'Indisponible pour le moment';
+  // An owned gun is refused only by a lock that answers (a mode's imposed gun: the starter
+  // is always owned); a failing check never keeps the player from equipping what is owned.
+  function ownedLock(row) {
+    if (row.kind !== 'weapon' || !fn(KZ.shopLock)) return null;
+    try {
+      return KZ.shopLock(row) || null;
+    } catch (e) {
+      return null;
+    }
+  }
   function modeLock(row) {
     if (!fn(KZ.shopLock)) return null;
     try {
@@ -220,7 +230,7 @@
     return out;
   }
   function statusOf(r) {
-    if (r.locked || (!r.owned && modeLock(r))) return 'locked';
+    if (r.locked || (r.owned ? ownedLock(r) : modeLock(r))) return 'locked';
     if (r.owned && (r.kind === 'equip' || r.kind === 'reload')) return 'done';
     if (r.owned && r.equipped) return 'equipped';
     if (r.owned) return 'owned';
@@ -270,7 +280,7 @@
       if (at && fn(at.confirmed)) return at.confirmed(row);
       return false;
     }
-    const lock = row.owned ? null : modeLock(row);
+    const lock = row.owned ? ownedLock(row) : modeLock(row);
     if (lock) {
       sfx('nope');
       message(lock);
@@ -333,7 +343,7 @@
             : 'Pas encore disponible';
       return { label: 'VERROUILLÉ', kind: 'alt', disabled: true, reason };
     }
-    const lock = row.owned ? null : modeLock(row);
+    const lock = row.owned ? ownedLock(row) : modeLock(row);
     if (lock) return { label: 'INDISPONIBLE ICI', kind: 'alt', disabled: true, reason: lock, mode: true };
     if (row.kind === 'attach' && KZ.atelier && fn(KZ.atelier.label)) {
       const own = KZ.atelier.label(row);

@@ -87,7 +87,7 @@
   // ---------------------------------------------------------------- who is what
   KZ.rkArmoured = function (e) {
     if (!e || !e.d) return false;
-    return !!(e.mod || (Array.isArray(e.aff) && e.aff.length) || e.sph > 0 || e.shielded > 0 || e.d.shield || e.d.tank);
+    return !!(KZ.isElite(e) || e.sph > 0 || e.shielded > 0 || e.d.shield || e.d.tank);
   };
   const liveMonster = (e) => e && !e.dead && G.enemies.includes(e);
   const onScreen = (x, y) => x >= 0 && x <= KZ.W && y >= 0 && y <= KZ.H;
