@@ -94,7 +94,7 @@ test('old saves, game modes and the online guest: nothing breaks, nothing unsafe
   G.owned.attach = ['canon'];
   A.equip('petoire', 'canon');
   assert.ok(A.gunFx(G.load, 'petoire'));
-  KZ.modes = { current: () => 'daily' };
+  KZ.modes.cur = { kind: 'daily' }; // as the modes module records its current mode
   assert.equal(A.gunFx(G.load, 'petoire'), null, 'no effect in the daily challenge');
   assert.equal(A.open('weapon'), false);
   assert.equal(G.shopMsg, 'Atelier fermé dans ce mode.');

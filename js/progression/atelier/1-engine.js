@@ -345,8 +345,10 @@
   // ---------------------------------------------------------------- where it is allowed
   const SIDE = ['daily', 'rush', 'gallery'];
   A.allowed = function () {
-    const m = KZ.modes && fn(KZ.modes.current) ? KZ.modes.current() : G.mode || null;
-    return !(m && SIDE.includes(typeof m === 'string' ? m : m.id));
+    const M = KZ.modes;
+    let m = (M && (fn(M.current) ? M.current() : M.cur)) || G.mode || null;
+    if (m && typeof m === 'object') m = m.kind || m.id || null;
+    return !(m && SIDE.includes(m));
   };
   A.canFit = (gunId) => !!gunCard(gunId);
 

@@ -15,12 +15,17 @@
   const SIDE_MODES = ['daily', 'rush', 'gallery'];
 
   // ---------------------------------------------------------------- who has relics
-  const modeKey = () => (KZ.modes && fn(KZ.modes.current) ? KZ.modes.current() : G.mode || null);
+  // The side mode running (the modes module's current record), if any.
+  const modeKey = () => {
+    const M = KZ.modes;
+    const m = (M && (fn(M.current) ? M.current() : M.cur)) || G.mode || null;
+    return m && typeof m === 'object' ? m.kind || m.id || null : m;
+  };
   /** Relics exist only in real play: not for the autopilot (unless forced), the side modes or a guest. */
   R.real = function () {
     if (G.netGuest) return false;
     const m = modeKey();
-    if (m && SIDE_MODES.includes(typeof m === 'string' ? m : m.id)) return false;
+    if (m && SIDE_MODES.includes(m)) return false;
     if (G.bot && G.bot.active && !G.relicForced) return false;
     return true;
   };
