@@ -330,7 +330,10 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
   G.owned.weapons.push('p_pulse');
   const labels = (r) => plain(UI.shopSecondary(r).map((b) => b.label));
   assert.deepEqual(labels(row(UI, 0, 'petoire')), [], 'no atelier module: no button');
+  const real = { actSlots: KZ.actSlots, actSetSlot: KZ.actSetSlot, actSlotTag: KZ.actSlotTag };
+  for (const k of Object.keys(real)) delete KZ[k];
   assert.deepEqual(labels(row(UI, 4, 'overclock')), [], 'no active gear module: no key buttons');
+  Object.assign(KZ, real);
   const opened = [];
   KZ.atelier = {
     allowed: () => true,
@@ -348,12 +351,10 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
     throw new Error('broken');
   };
   assert.deepEqual(labels(row(UI, 0, 'petoire')), [], 'a failing atelier offers nothing');
-  // The two keys: a plain setter stands in for the active gear.
-  const slots = [null, 'leurre'];
-  KZ.actSlots = () => slots;
-  KZ.actSetSlot = (id, key) => {
-    slots[key === 'G' ? 0 : 1] = id;
-  };
+  // The two keys, through the active gear's own slots.
+  G.load.leurre = true;
+  G.load.actSlots = [null, 'leurre'];
+  const slots = () => plain(KZ.actSlots(G.load));
   const press = (id, key) =>
     UI.shopSecondary(row(UI, 4, id))
       .find((b) => b.label === 'Touche ' + key)
@@ -363,11 +364,11 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
     ['Touche F', false],
   ]);
   press('overclock', 'G');
-  assert.deepEqual(slots, ['overclock', 'leurre']);
+  assert.deepEqual(slots(), ['overclock', 'leurre']);
   assert.deepEqual(plain(UI.shopSecondary(row(UI, 4, 'overclock')).map((b) => b.on)), [true, false], 'its key is lit');
   press('overclock', 'F');
-  assert.deepEqual(slots, ['leurre', 'overclock'], 'taking the other key swaps the two');
+  assert.deepEqual(slots(), ['leurre', 'overclock'], 'taking the other key swaps the two');
   press('overclock', 'F');
-  assert.deepEqual(slots, ['leurre', null], 'its own key empties the key');
+  assert.deepEqual(slots(), ['leurre', null], 'its own key empties the key');
   assert.deepEqual(labels(row(UI, 4, 'magnet')), [], 'a passive item has no key');
 });
