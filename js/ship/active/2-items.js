@@ -58,6 +58,7 @@
     ship = ship || G.p;
     if (G.netGuest || ship.remote || ship.dead) return false;
     if (G.state !== 'play' && !KZ.pvOn) return false;
+    KZ.gearSync();
     const id = KZ.actSlots(loadOf(ship))[slot === 1 || slot === 'F' ? 1 : 0];
     if (!id || !USE[id]) return false;
     if (KZ.actCd(ship, id) > 0) {

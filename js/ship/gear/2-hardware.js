@@ -4,6 +4,7 @@
 //
 // Publishes: KZ.updateGear(dt) (the main loop runs it once per update after the ship; the
 // other gear modules wrap it), KZ.gearShips() (the ships whose gear runs here),
+// KZ.gearSync() (starts the gear's new round when the round clock went back),
 // KZ.gearMines(ship), KZ.radarMarks (the marks of this update). Wraps nothing.
 (function () {
   'use strict';
@@ -23,10 +24,15 @@
   // online guest's on the host.
   KZ.gearShips = () => (G.netGuest ? [] : KZ.ships().filter((s) => s && !s.remote));
 
+  // A new round shows as the round clock going back. Checked before anything of the gear
+  // acts in an update (an active used in the first update of a round belongs to that round).
   let lastClock = Infinity;
-  KZ.updateGear = function (dt) {
+  KZ.gearSync = function () {
     if ((G.roundClock || 0) < lastClock) KZ.gearNewRound();
     lastClock = G.roundClock || 0;
+  };
+  KZ.updateGear = function (dt) {
+    KZ.gearSync();
     KZ.radarMarks.length = 0;
     for (const s of KZ.gearShips()) {
       const L = loadOf(s),
