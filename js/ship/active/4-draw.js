@@ -273,11 +273,15 @@
     c.strokeStyle = INK;
     c.lineWidth = 2;
     c.beginPath();
-    c.arc(x + 13, y + 13, 8, 0, TAU);
+    c.arc(x + 15, y - 12, 8, 0, TAU);
     c.fill();
     c.stroke();
+    c.font = '900 12px sans-serif';
+    c.textAlign = 'center';
+    c.textBaseline = 'middle';
+    c.fillStyle = INK;
+    c.fillText(key, x + 15, y - 11.5);
     c.restore();
-    KZ.text(key, x + 13, y + 17.5, { size: 12, color: INK, align: 'center' });
     const o = s._gear && s._gear.oc;
     if (id === 'overclock' && o)
       KZ.text(o.phase === 'on' ? 'OVERCLOCK' : 'SURCHAUFFE', x, y - 24, {
