@@ -91,14 +91,10 @@ for (const width of [960, 1260]) {
       assert.equal(arms.a2 && arms.a3 && arms.tur, true, JSON.stringify(arms));
       assert.ok(arms.w2, 'the second arm carries a gun');
       assert.equal(arms.m3, 'tourelle', 'the third arm carries the turret');
-      await game.evaluate(() => {
-        KZ.ui.tab = 0;
-      });
+      await game.evaluate(() => KZ.ui.shopSetSlot('arm2'));
       await game.step(20);
       await game.screenshot(`gear-shop-arms-${width}`);
-      await game.evaluate(() => {
-        KZ.ui.tab = 4;
-      });
+      await game.evaluate(() => KZ.ui.shopSetSlot('equip'));
       await game.step(20);
       await game.screenshot(`gear-shop-equip-${width}`);
       await game.evaluate(() => {
@@ -110,13 +106,19 @@ for (const width of [960, 1260]) {
         const e = KZ.spawn('kessa_jelly', 640, 260);
         e.hp = e.maxHp = 1e6;
       });
-      await game.step(40);
-      const fired = await game.evaluate(() => ({
-        arm: KZ.G.pb.some((b) => b.arm2),
-        turret: KZ.G.pb.some((b) => b.armTur),
-      }));
+      // a spinning gun on an arm needs a moment of steady fire; shots are looked for as they fly
+      const fired = { arm: false, turret: false };
+      for (let i = 0; i < 15; i++) {
+        await game.step(10);
+        const now = await game.evaluate(() => ({
+          arm: KZ.G.pb.some((b) => b.arm2),
+          turret: KZ.G.pb.some((b) => b.armTur),
+        }));
+        fired.arm = fired.arm || now.arm;
+        fired.turret = fired.turret || now.turret;
+        if (i === 7) await game.screenshot(`gear-arms-${width}`);
+      }
       assert.deepEqual(fired, { arm: true, turret: true });
-      await game.screenshot(`gear-arms-${width}`);
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
