@@ -11,7 +11,7 @@ import { seededRandom } from '../lib/sandbox.mjs';
 
 const DT = 1 / 60;
 
-async function run(item) {
+async function run(item, seed = 5) {
   const { sb, KZ, G } = await combatSandbox({ seed: 11 });
   KZ.pressureOf = () => ({ tier: 0, hp: 1, dmg: 1, dens: 1 });
   G.owned.rockets = ['frelon'];
@@ -19,15 +19,13 @@ async function run(item) {
   if (item) {
     G.load[item] = true;
     if (KZ.ACTIVES.includes(item)) G.load.actSlots = [item, null];
-    // a short round shows a critical hit only with a higher chance
-    if (item === 'thermo') KZ.eqAmmoCfg.crit = 0.5;
   }
   KZ.applyLoadout();
   beginRound(KZ, G);
   // The page's start-up draws random numbers by real time: the round starts from one seed.
-  Object.assign(sb.context, { __rnd: seededRandom(5) });
+  Object.assign(sb.context, { __rnd: seededRandom(seed) });
   sb.run('Math.random = __rnd; delete globalThis.__rnd;');
-  if (KZ.fluid && KZ.fluid.seed) KZ.fluid.seed(5);
+  if (KZ.fluid && KZ.fluid.seed) KZ.fluid.seed(seed);
   for (const k of ['pups', 'holes']) if (Array.isArray(G[k])) G[k].length = 0;
   G.clock = 0;
   // No director and creatures that hold still: the round is the script below, nothing else.
@@ -92,6 +90,7 @@ async function run(item) {
       const e = still(KZ.spawn('p1_libellule', p.x + 6, p.y));
       if (e) e.hp = 500;
     }
+    G.heals.length = 0; // repair packs fall by chance: none in this round
     KZ.playStep(DT);
     if (i % 10 === 0) {
       const n = KZ.ctx.calls.length;
@@ -128,5 +127,12 @@ test('every catalogue item changes what a round shows', { timeout: 600000 }, asy
   assert.equal(base, JSON.stringify(await run(null)), 'the scripted round is repeatable');
   const idle = [];
   for (const id of ids) if (JSON.stringify(await run(id)) === base) idle.push(id);
+  // An item that acts by chance per hit may sit out one round: it gets a few more seeds.
+  for (const id of idle.splice(0)) {
+    let seen = false;
+    for (let seed = 6; seed < 12 && !seen; seed++)
+      seen = JSON.stringify(await run(id, seed)) !== JSON.stringify(await run(null, seed));
+    if (!seen) idle.push(id);
+  }
   assert.deepEqual(idle, [], 'items with no visible effect');
 });

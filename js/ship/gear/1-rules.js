@@ -1,4 +1,4 @@
-// gear, part 1 of 4: the rules every piece of equipment shares. Tuning tables, the per-ship
+// gear, part 1 of 3: the rules every piece of equipment shares. Tuning tables, the per-ship
 // gear record, the area blast every explosive item uses, the round start of the gear, the
 // ablative plate's flight, the explosive armour and the hit chain of the survival items
 // (shrapnel vest, second-hand armour, reserve tank), and the loadout passives that change

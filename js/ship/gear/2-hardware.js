@@ -1,4 +1,4 @@
-// gear, part 2 of 4: the hardware that acts by itself, each update, for every local ship
+// gear, part 2 of 3: the hardware that acts by itself, each update, for every local ship
 // that carries it: wake mines, the deck gun, the second ship's combat drone (the gadget
 // layer flies the first ship's), the warning radar's marks and the plate's return.
 //

@@ -1,4 +1,4 @@
-// gear, part 3 of 4: drawing the hardware. Mines and deck shells among the ship's
+// gear, part 3 of 3: drawing the hardware. Mines and deck shells among the ship's
 // projectiles, the deck gun on the hull, the second ship's drone, the radar's warning lines.
 //
 // Publishes: KZ.drawGear() (the main loop draws it behind the ships; the other gear modules
