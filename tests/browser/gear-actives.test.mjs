@@ -103,8 +103,12 @@ for (const width of [960, 1260]) {
         G.autofire = true;
         G.pb.length = 0;
         Object.assign(G.p, { x: 260, y: 260 });
+        G.eb.length = 0;
+        // a target that holds still and never shoots: the arm turret is killable by shots
+        KZ.AI.still = () => {};
         const e = KZ.spawn('kessa_jelly', 640, 260);
         e.hp = e.maxHp = 1e6;
+        e.d = Object.assign({}, e.d, { ai: 'still' });
       });
       // a spinning gun on an arm needs a moment of steady fire; shots are looked for as they fly
       const fired = { arm: false, turret: false };
