@@ -104,6 +104,7 @@ for (const width of [960, 1260]) {
         G.pb.length = 0;
         Object.assign(G.p, { x: 260, y: 260 });
         G.eb.length = 0;
+        G.enemies.length = 0;
         // a target that holds still and never shoots: the arm turret is killable by shots
         KZ.AI.still = () => {};
         const e = KZ.spawn('kessa_jelly', 640, 260);
