@@ -36,18 +36,18 @@ const TABLE = `
 - weapons/lances
 + creatures/elite
 - creatures/species
-- creatures/bestiary2
++ creatures/bestiary2
 - creatures/towers
 - effects/debris
 - weapons/projectiles
 # chapter-1 creatures
 + anim/p_fluid
-- creatures/p_rim
-- creatures/p_m2
-- creatures/p_m1
-- creatures/p_enemies
-- creatures/p_brains_a
-- creatures/p_brains_b
++ creatures/p_rim
++ creatures/p_m2
++ creatures/p_m1
++ creatures/p_enemies
++ creatures/p_brains_a
++ creatures/p_brains_b
 # ship systems
 - ship/alarm
 + ship/gear
@@ -100,7 +100,7 @@ const TABLE = `
 - screens/options
 - bosses/retry
 - screens/tutorial
-- creatures/telegraph
++ creatures/telegraph
 # sound effects
 + sound/sfxpack
 + sound/hullsfx_clips
@@ -140,8 +140,8 @@ const TABLE = `
 - run/souvenirs
 # worlds and rounds
 + worlds/world
-- worlds/rounds
-- worlds/rounds_kessa
++ worlds/rounds
++ worlds/rounds_kessa
 - worlds/rounds_ferraille
 - worlds/rounds_toxa
 - worlds/rounds_glacis

@@ -1086,7 +1086,7 @@
       fx = TH.fx();
     for (const b of UI.banners) {
       const h = bannerH(b),
-        w = clamp(TH.tw(b.s, 42) + 110, 320, W - 60),
+        w = clamp(Math.max(TH.tw(b.s, 42) + 110, b.sub ? TH.tw(b.sub, 22) + 60 : 0), 320, W - 60),
         x = (W - w) / 2,
         y = 128;
       const open = fx ? TH.motion.step(b.t, [420, 26]) : clamp(b.t / 0.1, 0, 1);

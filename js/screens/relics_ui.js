@@ -3,7 +3,8 @@
 // the hull plate with its counters, the shop row and the relic view.
 //
 // Publishes: KZ.relics.ui (drawPick(), hudRow(x, y), shopRow(x, y, w), openView(), icon(c,
-// id, x, y, r)). Wraps (load): ui.drawShop (the choice screen first), ui.drawHud (the row).
+// id, x, y, r)), KZ.relicsUi (the pause's door: open, close, isOpen). Wraps (load):
+// ui.drawShop (the choice screen first), ui.drawPause (the relic view), ui.drawHud (the row).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -280,6 +281,26 @@
         } catch (e) {
           console.warn('relics: choice screen', e);
           KZ.lastError = e.message;
+        }
+        return prev.apply(this, a);
+      },
+    'load',
+  );
+  // The pause's « Reliques n » button opens the view; the view is drawn instead of the pause.
+  KZ.relicsUi = { open: openView, close: () => (view.open = false), isOpen: () => view.open };
+  KZ.wrap(
+    'ui.drawPause',
+    'relics_ui',
+    (prev) =>
+      function (...a) {
+        if (view.open) {
+          try {
+            drawView();
+            return null;
+          } catch (e) {
+            view.open = false;
+            KZ.lastError = e.message;
+          }
         }
         return prev.apply(this, a);
       },

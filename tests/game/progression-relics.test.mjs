@@ -273,3 +273,22 @@ test('a run started with relic= gets those relics even under the autopilot; unkn
   assert.deepEqual([...KZ.relics.list()], ['lynx', 'perce']);
   assert.equal(KZ.relics.real(), true);
 });
+
+test('the pause opens the relic view; closing it goes back to the pause, not to play', async () => {
+  const sb = await run();
+  const { KZ, G } = sb;
+  KZ.relics.grant('lynx', { silent: true });
+  G.state = 'pause';
+  sb.frames(2);
+  KZ.relicsUi.open();
+  sb.frames(20);
+  assert.equal(KZ.relicsUi.isOpen(), true);
+  assert.equal(G.state, 'pause');
+  sb.key('Enter');
+  sb.frame();
+  sb.key('Enter', 'keyup');
+  sb.frames(3);
+  assert.equal(KZ.relicsUi.isOpen(), false);
+  assert.equal(G.state, 'pause');
+  assert.deepEqual(sb.logs.error, []);
+});

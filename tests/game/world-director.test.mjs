@@ -1,4 +1,5 @@
-// The wave director: pool unlocks, spawn pacing, the boss round, grace and the single close.
+// The wave director (rounds without a script: ?rounds=0 for world 0's first three): pool
+// unlocks, spawn pacing, the boss round, grace and the single close.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { combatSandbox, beginRound, step, steps } from './combat-kit.mjs';
@@ -46,7 +47,7 @@ test('the spawn interval by round, world, difficulty and kit', async () => {
 });
 
 test('an ordinary round of world 0 spawns for 34 s, about a dozen groups, no callbacks or torpedoes', async () => {
-  const { KZ, G } = await combatSandbox({ seed: 3 });
+  const { KZ, G } = await combatSandbox({ seed: 3, url: '?rounds=0' });
   G.godmode = true;
   beginRound(KZ, G);
   const types = new Set();
@@ -117,7 +118,7 @@ test("the Lieutenant round calls the world's Lieutenant as a mini", async () => 
 
 test('a creature that never dies nor leaves holds neither the round nor the boss past the grace', async () => {
   for (const round of [1, 4]) {
-    const { KZ, G } = await combatSandbox({ round });
+    const { KZ, G } = await combatSandbox({ round, url: '?rounds=0' });
     let called = 0;
     KZ.startBoss = () => {
       called++;
@@ -134,6 +135,7 @@ test('a creature that never dies nor leaves holds neither the round nor the boss
     stuck.d = Object.assign({}, stuck.d, { ai: 'none' });
     steps(KZ, G, 60 * 9);
     assert.equal(G.rounds.length, 0);
+    assert.equal(called, 0, 'the grace holds the call back first');
     steps(KZ, G, 60 * (round === 4 ? 12 : 2));
     if (round === 4) assert.equal(called, 1, 'the boss is called after the grace');
     steps(KZ, G, 60 * 11);
@@ -142,7 +144,7 @@ test('a creature that never dies nor leaves holds neither the round nor the boss
 });
 
 test('a death on the last kill does not close the round', async () => {
-  const { KZ, G } = await combatSandbox();
+  const { KZ, G } = await combatSandbox({ url: '?rounds=0' });
   beginRound(KZ, G);
   G.wave.t = 34;
   steps(KZ, G, 1);

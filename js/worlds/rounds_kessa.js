@@ -1,0 +1,177 @@
+// rounds_kessa: the three designed rounds of chapter 1 (world kessa). No beat gives its
+// creatures bullet patterns: their own signature attacks stay. Counts are scaled by the
+// difficulty unless a beat is marked fixed; a beat without a formation scatters.
+//
+// Publishes: the rounds kessa:0, kessa:1 and kessa:2 through KZ.rounds.register. Wraps nothing.
+(function () {
+  'use strict';
+  const KZ = window.KZ;
+  const R = KZ.rounds;
+  if (!R || typeof R.register !== 'function') return;
+  const SK = 'p1_skimmer',
+    LI = 'p1_libellule',
+    PL = 'p1_plongeur',
+    GA = 'p1_gardien',
+    SC = 'p1_scorpion',
+    PO = 'p1_porteur';
+
+  R.register('kessa', 0, {
+    name: 'LA RONDE DES ÉCUMEURS',
+    sub: 'une ligne rouge = une charge : sors-en',
+    mood: '#ffd36b',
+    target: 52,
+    cap: 10,
+    beats: [
+      {
+        at: 2.0,
+        say: 'LES ÉCUMEURS',
+        sub: 'une ligne rouge montre où ils foncent',
+        mon: SK,
+        n: 2,
+        form: 'scatter',
+        every: 1.2,
+      },
+      { in: 3.2, mon: LI, n: 6, form: 'sine', y: 'mid', every: 0.22 },
+      { after: 'aliveBelow:3', delay: 0.3, mon: SK, n: 3, form: 'column', spacing: 120, y: 'mid' },
+      { in: 2.4, say: "L'ESSAIM", sub: 'les libellules foncent sur ta ligne', mon: LI, n: 5, form: 'vee', y: 'top' },
+      { in: 2.0, mon: LI, n: 5, form: 'vee', y: 'low' },
+      {
+        after: 'aliveBelow:3',
+        delay: 0.4,
+        say: 'LE PLONGEUR',
+        sub: 'il tourne en haut, puis pique sur sa ligne rouge',
+        mon: PL,
+        n: 1,
+      },
+      { in: 2.5, mon: SK, n: 4, form: 'stair', spacing: 70 },
+      { in: 3.5, mon: PL, n: 1 },
+      { in: 1.5, mon: LI, n: 6, form: 'line', y: 'ship', every: 0.25 },
+      {
+        after: 'aliveBelow:2',
+        delay: 0.8,
+        say: 'EN TENAILLE',
+        sub: 'deux lignes rouges : glisse entre elles',
+        mon: SK,
+        n: 4,
+        form: 'pincer',
+      },
+      { in: 3.0, mon: PL, n: 2, form: 'line', y: 'top', every: 1.0 },
+      { in: 2.5, mon: LI, n: 6, form: 'sine', y: 'low', every: 0.22 },
+      {
+        after: 'aliveBelow:2',
+        delay: 1.2,
+        say: 'LA GRANDE RONDE',
+        sub: 'tout fonce en même temps',
+        mon: SK,
+        n: 5,
+        form: 'scatter',
+        every: 0.35,
+      },
+      { in: 1.0, mon: LI, n: 8, form: 'pincer', conv: 60 },
+      { in: 2.5, mon: PL, n: 2, form: 'line', y: 'top', every: 0.8 },
+    ],
+  });
+
+  R.register('kessa', 1, {
+    name: "LES GARDIENS DE L'EAU",
+    sub: "un halo grossit, un cône rouge s'ouvre : sors du cône",
+    mood: '#ffb25a',
+    target: 58,
+    cap: 10,
+    beats: [
+      { at: 2.0, say: 'LE GARDIEN DE CITERNE', sub: 'le cône rouge montre son éventail', mon: GA, n: 1, y: 'mid' },
+      { in: 2.5, mon: LI, n: 6, form: 'line', y: 'top', every: 0.3 },
+      { after: 'aliveBelow:3', delay: 0.3, mon: GA, n: 2, form: 'pincer' },
+      { in: 3.0, mon: SK, n: 3, form: 'scatter', every: 0.8 },
+      {
+        after: 'aliveBelow:3',
+        delay: 0.3,
+        say: "LES VANNES S'OUVRENT",
+        sub: "l'eau tombe dans les colonnes marquées",
+        fire: 'rain',
+        repeat: 3,
+        every: 3.2,
+        n: 4,
+        step: 95,
+      },
+      { in: 1.0, mon: PL, n: 2, form: 'line', y: 'top', every: 1.4 },
+      { in: 4.0, mon: LI, n: 6, form: 'ring', y: 'mid' },
+      { after: 'aliveBelow:3', delay: 0.5, mon: GA, n: 2, form: 'column', spacing: 220, y: 'mid' },
+      { in: 2.0, mon: SK, n: 3, form: 'column', spacing: 100, y: 'mid' },
+      {
+        after: 'aliveBelow:3',
+        delay: 0.5,
+        say: 'LES VANNES SE ROUVRENT',
+        sub: 'les colonnes se suivent : garde le rythme',
+        fire: 'rain',
+        repeat: 3,
+        every: 2.8,
+        n: 5,
+        step: 85,
+      },
+      { in: 1.0, mon: GA, n: 1, y: 'top' },
+      { in: 2.5, mon: LI, n: 6, form: 'vee', y: 'low' },
+      {
+        after: 'aliveBelow:2',
+        delay: 1.0,
+        say: 'LA GRANDE CITERNE',
+        sub: 'un gardien blindé : reste hors du cône',
+        mon: GA,
+        n: 1,
+        fixed: true,
+        hpMul: 3,
+        scale: 1.2,
+        y: 'mid',
+      },
+      { in: 1.5, mon: LI, n: 8, form: 'pincer', conv: 55 },
+      { in: 4.0, mon: PL, n: 1 },
+      { in: 2.0, mon: SK, n: 3, form: 'scatter', every: 0.5 },
+    ],
+  });
+
+  R.register('kessa', 2, {
+    name: 'LE RAID DES PILLARDS',
+    sub: 'obus, mines et puits brûlants : surveille le sol',
+    mood: '#ff8a6a',
+    target: 62,
+    cap: 11,
+    beats: [
+      { at: 2.0, say: 'LES PILLARDS', sub: "un anneau rouge marque où tombe l'obus", mon: SC, n: 2 },
+      { in: 2.5, mon: LI, n: 6, form: 'vee', y: 'top' },
+      {
+        after: 'aliveBelow:2',
+        delay: 0.3,
+        say: 'LE PORTEUR DE MINES',
+        sub: "une mine s'arme près de toi : éloigne-toi",
+        mon: PO,
+        n: 1,
+        y: 'top',
+      },
+      { in: 3.0, mon: SK, n: 3, form: 'column', spacing: 110, y: 'mid' },
+      { in: 3.5, mon: SC, n: 2 },
+      {
+        after: 'aliveBelow:3',
+        delay: 0.4,
+        say: 'LES PUITS DÉBORDENT',
+        sub: 'vapeur brûlante : quitte les fissures rouges',
+        hazard: 'geysers',
+        n: 3,
+      },
+      { in: 1.5, mon: PO, n: 1, y: 'mid' },
+      { in: 2.0, mon: PL, n: 2, form: 'line', y: 'top', every: 1.2 },
+      { after: 'aliveBelow:3', delay: 0.5, mon: GA, n: 2, form: 'pincer' },
+      { in: 2.0, mon: SC, n: 2 },
+      {
+        after: 'aliveBelow:2',
+        delay: 0.6,
+        say: 'LE DERNIER RAID',
+        sub: 'tout le pillage en même temps',
+        hazard: 'geysers',
+        n: 3,
+      },
+      { in: 1.2, mon: SK, n: 4, form: 'scatter', every: 0.45 },
+      { in: 1.6, mon: LI, n: 6, form: 'pincer', conv: 50 },
+      { in: 2.4, mon: PO, n: 1, y: 'top' },
+    ],
+  });
+})();
