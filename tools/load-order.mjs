@@ -50,12 +50,12 @@ const TABLE = `
 + creatures/p_brains_b
 # ship systems
 - ship/alarm
-- ship/gear
-- ship/arm2
-- ship/arm3
++ ship/gear
++ ship/arm2
++ ship/arm3
 + ship/coop
-- ship/pergear
-- ship/eq
++ ship/pergear
++ ship/eq
 # bosses
 - bosses/bosses
 - bosses/lieutenants
@@ -93,7 +93,7 @@ const TABLE = `
 - progression/codex
 + run/routes
 + ship/dash
-- ship/active
++ ship/active
 - effects/juice
 + run/modes
 - progression/mastery

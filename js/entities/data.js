@@ -1216,7 +1216,6 @@
       price: 2800,
       desc: "Touche G ou F : une charge à mèche (0,6 s) explose autour de toi : 220 px, 60 dégâts, boss compris. Elle n'efface aucun tir ennemi.",
       act: true,
-      noArt: true,
     },
     {
       id: 'balise',
@@ -1224,7 +1223,6 @@
       price: 3400,
       desc: 'Touche G ou F : pose une balise. Reste dans sa zone (140 px, 6 s) pour regagner 4 PV par seconde : à toi de choisir où te poser.',
       act: true,
-      noArt: true,
     },
     {
       id: 'leurre',
@@ -1232,7 +1230,6 @@
       price: 2200,
       desc: 'Touche G ou F : un hologramme de 4 s. Les tirs visés et les missiles des monstres le prennent pour cible ; les tirs déjà lancés ne changent pas.',
       act: true,
-      noArt: true,
     },
     {
       id: 'overclock',
@@ -1240,7 +1237,6 @@
       price: 1800,
       desc: 'Touche G ou F : +40 % de cadence pendant 4 s, puis 3 s de SURCHAUFFE à −30 %. À lancer au bon moment.',
       act: true,
-      noArt: true,
     },
     {
       id: 'sillage',
@@ -1248,35 +1244,30 @@
       price: 2600,
       desc: 'Touche G ou F : 3 s de postcombustion (+60 % de vitesse) qui laissent un mur de flammes de 2,5 s : les monstres qui le traversent brûlent.',
       act: true,
-      noArt: true,
     },
     {
       id: 'jumeaux',
       name: 'Propulseurs jumeaux',
       price: 2400,
       desc: "Deux tuyères de dash : tu enchaînes deux dashes d'affilée. La seconde charge se recharge plus lentement (3 s).",
-      noArt: true,
     },
     {
       id: 'stabilo',
       name: 'Stabilisateur',
       price: 1800,
       desc: 'Des gyroscopes serrent ta trajectoire : la zone où tu es touché (tirs et contacts) rétrécit de 15 %. Le vaisseau garde sa taille.',
-      noArt: true,
     },
     {
       id: 'condo',
       name: 'Condensateur de coque',
       price: 4000,
       desc: "+1 bouclier de coque, qui se recharge toutes les 12 s comme les autres. Il s'ajoute à la plaque ablative et à ceux de ta coque.",
-      noArt: true,
     },
     {
       id: 'drep',
       name: 'Drone de réparation',
       price: 1800,
       desc: "Un petit drone te répare de 1 PV toutes les 4 s, tant qu'aucun tir ne le touche (en panne 6 s s'il est touché). N'arrête aucun tir.",
-      noArt: true,
     },
     {
       id: 'occas',

@@ -207,6 +207,7 @@
   KZ.updateExtras = function (dt) {
     runLater(dt);
     for (const e of G.enemies) if (e.shielded > 0) e.shielded = Math.max(0, e.shielded - dt);
+    if (typeof KZ.actKeys === 'function') KZ.actKeys(); // the active items' keys
     if (G.gcd > 0) G.gcd -= dt;
     if (G.comboT > 0) {
       G.comboT -= dt;

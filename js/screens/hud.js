@@ -4,7 +4,7 @@
 // confirmation dialog. It keeps the per-round statistics those screens show.
 // Publishes on KZ.ui: now, tick (when empty), gradeOf, GRADE_TXT, GRADE_COL, roundsOf,
 //   roundTxt, nextStep, banners, bossCard, banner, bossIntro, bannerBox, hudState, remind,
-//   last, planetIcon, rankBadge, runMap, roundLine, countVal, hudGauge, drawHud, drawBanners,
+//   last, planetIcon, rankBadge, runMap, roundLine, countVal, hudGauge, hudGaugeAt, drawHud, drawBanners,
 //   drawRoundEnd, drawGameOver, drawVictory, confirmOpenFor, confirm, pauseState, drawPause.
 // Wraps, at parse (the HUD loads after the main loop and the chapters): ui.update (ages the
 //   boss card, keeps the round's best combo); startRound (notes the counters, asks for the
@@ -521,6 +521,8 @@
   }
   // Places the dash module asks the HUD to draw its gauge at, per ship.
   const gaugeSlots = new Map();
+  // Where a ship's gauge was last placed ({ x, y, w, a }), for the marks drawn beside it.
+  UI.hudGaugeAt = (p) => gaugeSlots.get(p) || null;
   UI.hudGauge = function (p, x, y, w, label, st) {
     const slot = gaugeSlots.get(p);
     const gx = slot ? slot.x : x,

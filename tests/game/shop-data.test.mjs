@@ -25,7 +25,10 @@ test('rows of each tab: guns with stats, hulls then reactors, rockets then reloa
   assert.match(start.stat, /^\d+(,\d)? dég × \d+(,\d)?\/s$/);
   assert.ok(UI.rows(0).some((r) => r.header && r.note === 'ARME PRINCIPALE'));
   const atelier = UI.rows(1);
-  assert.ok(atelier.length > 20 && atelier.every((r) => r.kind === 'attach'), 'the atelier lists its parts and ammunition');
+  assert.ok(
+    atelier.length > 20 && atelier.every((r) => r.kind === 'attach'),
+    'the atelier lists its parts and ammunition',
+  );
   const kinds = UI.rows(2).map((r) => r.kind);
   assert.equal(kinds.lastIndexOf('hull') < kinds.indexOf('reactor'), true);
   const r3 = UI.rows(3);
@@ -335,7 +338,10 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
   assert.deepEqual(labels(row(UI, 0, 'petoire')), [], 'no atelier module: no button');
   KZ.atelier = real;
   assert.deepEqual(labels(row(UI, 0, 'petoire')), ['Atelier'], 'nothing fitted yet: no count');
+  const gear = { actSlots: KZ.actSlots, actSetSlot: KZ.actSetSlot, actSlotTag: KZ.actSlotTag };
+  for (const k of Object.keys(gear)) delete KZ[k];
   assert.deepEqual(labels(row(UI, 4, 'overclock')), [], 'no active gear module: no key buttons');
+  Object.assign(KZ, gear);
   const opened = [];
   KZ.atelier = {
     allowed: () => true,
@@ -353,12 +359,10 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
     throw new Error('broken');
   };
   assert.deepEqual(labels(row(UI, 0, 'petoire')), [], 'a failing atelier offers nothing');
-  // The two keys: a plain setter stands in for the active gear.
-  const slots = [null, 'leurre'];
-  KZ.actSlots = () => slots;
-  KZ.actSetSlot = (id, key) => {
-    slots[key === 'G' ? 0 : 1] = id;
-  };
+  // The two keys, through the active gear's own slots.
+  G.load.leurre = true;
+  G.load.actSlots = [null, 'leurre'];
+  const slots = () => plain(KZ.actSlots(G.load));
   const press = (id, key) =>
     UI.shopSecondary(row(UI, 4, id))
       .find((b) => b.label === 'Touche ' + key)
@@ -368,11 +372,11 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
     ['Touche F', false],
   ]);
   press('overclock', 'G');
-  assert.deepEqual(slots, ['overclock', 'leurre']);
+  assert.deepEqual(slots(), ['overclock', 'leurre']);
   assert.deepEqual(plain(UI.shopSecondary(row(UI, 4, 'overclock')).map((b) => b.on)), [true, false], 'its key is lit');
   press('overclock', 'F');
-  assert.deepEqual(slots, ['leurre', 'overclock'], 'taking the other key swaps the two');
+  assert.deepEqual(slots(), ['leurre', 'overclock'], 'taking the other key swaps the two');
   press('overclock', 'F');
-  assert.deepEqual(slots, ['leurre', null], 'its own key empties the key');
+  assert.deepEqual(slots(), ['leurre', null], 'its own key empties the key');
   assert.deepEqual(labels(row(UI, 4, 'magnet')), [], 'a passive item has no key');
 });

@@ -117,7 +117,8 @@
       const c = cs[i];
       if (c.dead) continue;
       c.t += dt;
-      const s = KZ.nearestShip(c.x, c.y);
+      // coins fly to a real ship, never to a decoy
+      const s = (KZ.nearestShipReal || KZ.nearestShip)(c.x, c.y);
       const L = loadOf(s);
       const R = L.magnet ? 250 : 75;
       const dx = s.x - c.x,

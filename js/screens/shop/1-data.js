@@ -419,26 +419,16 @@
         out.push({ label: 'Atelier' + (n ? ' · ' + n : ''), on: false, act: () => at.open(id) });
       }
     }
-    if (row.kind === 'equip' && row.item.act && fn(KZ.actSlots) && fn(KZ.actSetSlot)) {
+    const active = row.item.act || (Array.isArray(KZ.ACTIVES) && KZ.ACTIVES.includes(id));
+    if (row.kind === 'equip' && active && fn(KZ.actSlots) && fn(KZ.actSetSlot)) {
       const keys = ['G', 'F'],
         cur = keys.map((k, i) => (KZ.actSlots(L) || [])[i] || null);
       keys.forEach((k, i) =>
         out.push({
           label: 'Touche ' + k,
           on: cur[i] === id,
-          act: () => {
-            // Its own key empties the key; the other key takes it, and a swap keeps both gears.
-            const next = cur.slice();
-            if (next[i] === id) next[i] = null;
-            else {
-              if (next[1 - i] === id) next[1 - i] = next[i];
-              next[i] = id;
-            }
-            keys.forEach((kk, j) => {
-              if (next[j] !== cur[j]) KZ.actSetSlot(next[j], kk);
-            });
-            save();
-          },
+          // Its own key empties the key; the other key's item swaps with this one.
+          act: () => KZ.actSetSlot(id, i),
         }),
       );
     }
