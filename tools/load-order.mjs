@@ -27,7 +27,7 @@ const TABLE = `
 - entities/life
 + @assets/rig/rigs
 + anim/rig
-- anim/rigshow
++ anim/rigshow
 # weapon and creature add-ons
 + weapons/arsenal
 + weapons/rk

@@ -225,7 +225,8 @@
     }
     return s;
   }
-  const clockNow = () => (KZ.G && isNum(KZ.G.clock) ? KZ.G.clock : 0);
+  // The game clock (frozen by KZ.fixedT for captures): one simulation step per clock value.
+  const clockNow = () => (isNum(KZ.fixedT) ? KZ.fixedT : KZ.G && isNum(KZ.G.clock) ? KZ.G.clock : 0);
 
   // The aim angle: the turn bringing the piece's rest direction onto the ship, or null.
   function aimAt(seg, P, S, wx, wy) {
