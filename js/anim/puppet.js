@@ -325,8 +325,9 @@
       d.x += d.vx * dt;
       d.y += d.vy * dt;
       d.angle += d.spin * dt;
+      // Nothing lies under the ground line, not even a piece thrown from a buried body.
+      if (d.y >= gy) d.y = gy;
       if (d.y >= gy && d.vy >= 0) {
-        d.y = gy;
         if (!d.bounced) {
           d.bounced = true;
           d.vy *= -0.35;
