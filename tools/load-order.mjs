@@ -31,6 +31,7 @@ const TABLE = `
 # weapon and creature add-ons
 + weapons/arsenal
 + weapons/rk
++ weapons/gunfx
 - weapons/fury
 - weapons/lances
 + creatures/elite
