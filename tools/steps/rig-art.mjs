@@ -5,7 +5,9 @@
 //                             which the page carries inline at its place in the load order
 //   art/pp/<boss>/<part>.svg  a boss's part pictures → one atlas assets/pp/<boss>.png and its
 //                             table, handed to the page as the build value `pp-atlas`
-// Renders are cached by a hash of the expanded sources and the tools.
+// Renders are cached by a hash of the expanded sources and the tools. A sheet of every atlas
+// is written beside the tree (DIR/contact-sheet-rigs.png) for review; the rigs in motion are
+// reviewed in the rig studio (?rigshow=1).
 import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
@@ -13,6 +15,7 @@ import path from 'node:path';
 import { loadLib, expand } from '../art/template.mjs';
 import { renderPicture } from '../art/render.mjs';
 import { parseRig, renderRig, packParts } from '../art/pieces.mjs';
+import { contactSheet } from '../art/contact.mjs';
 
 /** Folders of art/ that this step owns (the picture step leaves them alone). */
 export const PIECE_ART_DIRS = ['rig', 'pp'];
@@ -75,6 +78,11 @@ export async function build(ctx) {
 
   // Creatures' rigs.
   const rigs = {};
+  const sheet = [];
+  const toSheet = (name, data) => {
+    // a PNG's size is in its header
+    sheet.push({ name, ext: 'png', data, width: data.readUInt32BE(16), height: data.readUInt32BE(20) });
+  };
   for (const rel of await svgsUnder(path.join(artDir, 'rig'))) {
     const name = rel.slice(0, -4);
     const at = `art/rig/${rel}`;
@@ -88,7 +96,11 @@ export async function build(ctx) {
     });
     rigs[name] = job.value;
     await write(`rig/${name}.png`, job.files['atlas.png']);
-    if (job.files['glow.png']) await write(`rig/${name}_glow.png`, job.files['glow.png']);
+    toSheet(`rig/${name}`, job.files['atlas.png']);
+    if (job.files['glow.png']) {
+      await write(`rig/${name}_glow.png`, job.files['glow.png']);
+      toSheet(`rig/${name}_glow`, job.files['glow.png']);
+    }
   }
   await write('rig/rigs', rigsScript(rigs));
 
@@ -122,8 +134,19 @@ export async function build(ctx) {
     );
     table[`pp/${boss}`] = { img: `pp/${boss}`, parts: job.value };
     await write(`pp/${boss}.png`, job.files['atlas.png']);
+    toSheet(`pp/${boss}`, job.files['atlas.png']);
   }
   ctx.pageValues = { ...ctx.pageValues, 'pp-atlas': table };
+  if (sheet.length) {
+    const key = sha('sheet', ...sheet.map((p) => p.name + p.data.length + sha(p.data))).slice(0, 24);
+    const cachedSheet = path.join(store, `sheet-${key}.png`);
+    if (!existsSync(cachedSheet))
+      await writeFile(
+        cachedSheet,
+        contactSheet(sheet, { title: 'Pièces découpées — rigs et boss', cols: 4, cellW: 320, cellH: 280 }),
+      );
+    await writeFile(path.join(path.dirname(cacheDir), 'contact-sheet-rigs.png'), await readFile(cachedSheet));
+  }
 
   // Renders of sources that went away stay in the cache until it is cleared: it is small.
   console.log(
