@@ -5,11 +5,13 @@
 // simulation + drawing: KZ.drawEnemies) and the whole frame (one update + draw: stepGame(1)),
 // median and p99, the ratio rigged / flat (goal ≤ 1.5×), and the page's heap after garbage
 // collection before and after 5 000 rigged frames (goal: no growth).
-//   node bench/rig.mjs [frames per measure, default 600] [heap frames, default 5000]
+//   node bench/rig.mjs [frames per measure, default 600] [heap frames, default 5000] [--heap-only]
 import { startLauncher, startBrowser, openGame } from '../tests/lib/browser.mjs';
 
-const frames = Number(process.argv[2]) || 600;
-const heapFrames = Number(process.argv[3]) || 5000;
+const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const heapOnly = process.argv.includes('--heap-only');
+const frames = Number(args[0]) || 600;
+const heapFrames = Number(args[1]) || 5000;
 const COUNT = 30;
 const launcher = await startLauncher();
 
@@ -50,7 +52,7 @@ async function measure(width, norig) {
     const params = { start: '0,1', god: 1 };
     if (norig) params.norig = 1;
     const game = await openGame({ launcher, browser, width, params });
-    await game.waitState('play');
+    await game.waitState('play', 90000);
     await setup(game);
     return await game.evaluate(
       ({ frames }) => {
@@ -86,8 +88,9 @@ async function heap(width) {
   const browser = await startBrowser({ width, height: 540 });
   try {
     const game = await openGame({ launcher, browser, width, params: { start: '0,1', god: 1 } });
-    await game.waitState('play');
+    await game.waitState('play', 90000);
     await setup(game);
+    game.page.on('crash', () => console.error('heap run: the page crashed'));
     const cdp = await game.page.context().newCDPSession(game.page);
     const used = async () => {
       await cdp.send('HeapProfiler.collectGarbage');
@@ -102,9 +105,16 @@ async function heap(width) {
       }, n);
     await run(300); // warm: caches, tinted atlases, compiled code
     const h0 = await used();
-    for (let done = 0; done < heapFrames; done += 500) await run(Math.min(500, heapFrames - done));
+    const marks = [];
+    for (let done = 0; done < heapFrames; done += 250) {
+      await run(Math.min(250, heapFrames - done)).catch((e) => {
+        throw new Error(`after ${done} frames: ${e.message.split('\n')[0]}`);
+      });
+      if (done % 1000 === 750) marks.push(await used());
+    }
+    if (game.errors.length) throw new Error(`page errors: ${game.errors.slice(0, 3).join(' | ')}`);
     const h1 = await used();
-    return { h0, h1 };
+    return { h0, h1, marks };
   } finally {
     await browser.close();
   }
@@ -112,7 +122,7 @@ async function heap(width) {
 
 try {
   const f = (x) => x.toFixed(3);
-  for (const width of [960, 1260]) {
+  for (const width of heapOnly ? [] : [960, 1260]) {
     const flat = await measure(width, true);
     const rig = await measure(width, false);
     console.log(
@@ -124,7 +134,7 @@ try {
   const h = await heap(960);
   const mb = (b) => (b / 1048576).toFixed(2);
   console.log(
-    `heap after GC: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} rigged frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB)`,
+    `heap after GC: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} rigged frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB); every 1 000 frames: ${h.marks.map(mb).join(', ')} MB`,
   );
 } finally {
   await launcher.stop();

@@ -73,10 +73,21 @@
   const prepared = new Map();
   const bad = new Set();
   /** The prepared rig of a sprite for a catalogue card (walker / flyer), or null. */
+  const byCard = new WeakMap(); // card → { name, P }: no key string made per frame
   function prepare(name, card) {
+    if (card && typeof card === 'object') {
+      const hit = byCard.get(card);
+      if (hit && hit.name === name && hit.rigs === rigs() && hit.pose === card.pose && hit.ground === card.ground)
+        return hit.P;
+      const P = prepareFor(name, card);
+      byCard.set(card, { name, P, rigs: rigs(), pose: card.pose, ground: card.ground });
+      return P;
+    }
+    return prepareFor(name, {});
+  }
+  function prepareFor(name, card) {
     const R = rigs()[name];
     if (!R) return null;
-    card = card || {};
     const key = name + '|' + (card.pose || '') + '|' + (card.ground ? 1 : 0);
     const hit = prepared.get(key);
     if (hit !== undefined) return hit;
