@@ -7,7 +7,8 @@ import { cp, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/pr
 import os from 'node:os';
 import path from 'node:path';
 import vm from 'node:vm';
-import { ROOT } from '../lib/sandbox.mjs';
+import { ROOT, moduleSource } from '../lib/sandbox.mjs';
+import { fillBuildValues } from '../../tools/page.mjs';
 import { loadLib, expand } from '../../tools/art/template.mjs';
 import { parseRig, renderRig, pack } from '../../tools/art/pieces.mjs';
 import { build, rigsScript } from '../../tools/steps/rig-art.mjs';
@@ -127,4 +128,22 @@ test('the skeleton data script cannot end the page script it is inlined in', () 
   const win = {};
   vm.runInNewContext(text, { window: win });
   assert.equal(win.KZ_RIGS['p1/x'].parts[0].id, '</script><b>');
+});
+
+test('the page carries the part atlas table the build made, and preloads every part', () => {
+  const table = {
+    'pp/testboss': { img: 'pp/testboss', parts: { testboss_head: [2, 2, 60, 40], testboss_arm: [64, 2, 30, 20] } },
+  };
+  const text = fillBuildValues(moduleSource('ppatlas'), { 'pp-atlas': table });
+  const win = { KZ: { PP_SPRITES: ['pp/other_x'] } };
+  win.window = win;
+  vm.runInNewContext(text, win);
+  assert.deepEqual(JSON.parse(JSON.stringify(win.KZ.PP_ATLAS)), table);
+  assert.deepEqual([...win.KZ.PP_SPRITES].sort(), ['pp/other_x', 'pp/testboss_arm', 'pp/testboss_head']);
+  // without the build value the table is empty and nothing is preloaded
+  const bare = { KZ: {} };
+  bare.window = bare;
+  vm.runInNewContext(moduleSource('ppatlas'), bare);
+  assert.deepEqual(Object.keys(bare.KZ.PP_ATLAS), []);
+  assert.equal(bare.KZ.PP_SPRITES.length, 0);
 });
