@@ -5,11 +5,12 @@
 // simulation + drawing: KZ.drawEnemies) and the whole frame (one update + draw: stepGame(1)),
 // median and p99, the ratio rigged / flat (goal ≤ 1.5×), and the page's heap after garbage
 // collection before and after 5 000 rigged frames (goal: no growth).
-//   node bench/rig.mjs [frames per measure, default 600] [heap frames, default 5000] [--heap-only]
+//   node bench/rig.mjs [frames per measure, default 600] [heap frames, default 5000] [--heap-only | --no-heap]
 import { startLauncher, startBrowser, openGame } from '../tests/lib/browser.mjs';
 
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const heapOnly = process.argv.includes('--heap-only');
+const noHeap = process.argv.includes('--no-heap');
 const frames = Number(args[0]) || 600;
 const heapFrames = Number(args[1]) || 5000;
 const COUNT = 30;
@@ -131,11 +132,13 @@ try {
         `  whole frame    flat p50 ${f(flat.whole50)} ms p99 ${f(flat.whole99)} ms; rigged p50 ${f(rig.whole50)} ms p99 ${f(rig.whole99)} ms; ratio × ${f(rig.whole50 / flat.whole50)}`,
     );
   }
-  const h = await heap(960);
-  const mb = (b) => (b / 1048576).toFixed(2);
-  console.log(
-    `heap after GC: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} rigged frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB); every 1 000 frames: ${h.marks.map(mb).join(', ')} MB`,
-  );
+  if (!noHeap) {
+    const h = await heap(960);
+    const mb = (b) => (b / 1048576).toFixed(2);
+    console.log(
+      `heap after GC: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} rigged frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB); every 1 000 frames: ${h.marks.map(mb).join(', ')} MB`,
+    );
+  }
 } finally {
   await launcher.stop();
 }
