@@ -179,14 +179,14 @@ const TABLE = `
 - progression/bank
 + run/harvest
 + screens/hud
-- progression/relics
-- screens/relics_ui
++ progression/relics
++ screens/relics_ui
 - progression/xp
 - screens/xp_ui
 - creatures/difficulty
 - worlds/galaxy_art
 - worlds/galaxy
-- progression/atelier
++ progression/atelier
 - progression/telemetry
 - progression/route_chasseur
 - screens/bilan

@@ -6,8 +6,8 @@
 // ricochets and exploding kills. Keeps per-gun records (damage, kills, hits) for the end
 // screens. The one roll of the critical hit lives here: relics add their chance to it.
 //
-// Publishes: KZ.gunfx (fxFor(ship, gunId), critChance(ship, fx), settle(), inner(f),
-//   stats, resetRound(), ctx()). Wraps: shoot, newShot, updatePlayer, updateBullets,
+// Publishes: KZ.gunfx (fxFor(ship, gunId), critChance(ship, fx), settle(), inner(f), gunHit(),
+//   isInner(), invalidate(), stats, resetRound(), clearStats(), ctx()). Wraps: shoot, newShot, updatePlayer, updateBullets,
 //   arsenalBullet, damageEnemy, killEnemy, updateEnemies (parse); the boss bullet door
 //   bossBulletHit, beginRound and newGame (ready).
 (function () {
@@ -554,6 +554,14 @@
     stats,
     isElite,
     ctx: () => ctx,
+    /** Drops the effects cached for this frame (a fitting or a relic changed). */
+    invalidate() {
+      cache.clear();
+    },
+    /** True while the hit being dealt comes from a gun (its crit is rolled here). */
+    gunHit: () => !innerDepth && !!source(),
+    /** True while an inner effect (burn tick, ricochet, burst) deals its damage. */
+    isInner: () => innerDepth > 0,
     /** Forgets the per-gun records (a new run). */
     clearStats,
   };
