@@ -85,10 +85,12 @@ async function measure(width, norig) {
   }
 }
 
-async function heap(width) {
+async function heap(width, norig) {
   const browser = await startBrowser({ width, height: 540 });
   try {
-    const game = await openGame({ launcher, browser, width, params: { start: '0,1', god: 1 } });
+    const params = { start: '0,1', god: 1 };
+    if (norig) params.norig = 1;
+    const game = await openGame({ launcher, browser, width, params });
     await game.waitState('play', 90000);
     await setup(game);
     game.page.on('crash', () => console.error('heap run: the page crashed'));
@@ -133,11 +135,14 @@ try {
     );
   }
   if (!noHeap) {
-    const h = await heap(960);
     const mb = (b) => (b / 1048576).toFixed(2);
-    console.log(
-      `heap after GC: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} rigged frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB); every 1 000 frames: ${h.marks.map(mb).join(', ')} MB`,
-    );
+    // the same run drawn flat is the reference: what grows there is the game's, not the rigs'
+    for (const norig of [false, true]) {
+      const h = await heap(960, norig);
+      console.log(
+        `heap after GC, ${norig ? 'flat (norig=1)' : 'rigged'}: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB); every 1 000 frames: ${h.marks.map(mb).join(', ')} MB`,
+      );
+    }
   }
 } finally {
   await launcher.stop();
