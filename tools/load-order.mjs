@@ -17,7 +17,7 @@ const TABLE = `
 + sound/p_music
 + runtime/theme
 + runtime/th_relief
-- runtime/ppatlas
++ runtime/ppatlas
 + runtime/opts
 # catalogue, entities, animation
 + entities/data
@@ -25,9 +25,9 @@ const TABLE = `
 - anim/anim
 + entities/extras
 - entities/life
-- @assets/rig/rigs
-- anim/rig
-- anim/rigshow
++ @assets/rig/rigs
++ anim/rig
++ anim/rigshow
 # weapon and creature add-ons
 + weapons/arsenal
 + weapons/rk
@@ -59,7 +59,7 @@ const TABLE = `
 # bosses
 - bosses/bosses
 - bosses/lieutenants
-- anim/puppet
++ anim/puppet
 - bosses/duo
 - bosses/borgne
 - bosses/crapaud

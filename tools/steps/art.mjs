@@ -15,6 +15,7 @@ import { renderPicture } from '../art/render.mjs';
 import { contactSheet } from '../art/contact.mjs';
 import { readCatalogue } from '../art/catalogue.mjs';
 import { GUN_ART_DIRS } from './gun-art.mjs';
+import { PIECE_ART_DIRS } from './rig-art.mjs';
 
 const run = promisify(execFile);
 
@@ -28,9 +29,11 @@ async function walk(dir, rel = '') {
   const out = [];
   for (const ent of await readdir(path.join(dir, rel), { withFileTypes: true })) {
     const r = rel ? `${rel}/${ent.name}` : ent.name;
-    // The gun pictures travel inside the page (tools/steps/gun-art.mjs), not as files.
+    // The gun pictures travel inside the page (tools/steps/gun-art.mjs), not as files; the
+    // cut-out pieces are packed into atlases (tools/steps/rig-art.mjs).
     if (ent.isDirectory()) {
-      if (ent.name !== '_lib' && !(!rel && GUN_ART_DIRS.includes(ent.name))) out.push(...(await walk(dir, r)));
+      const skip = !rel && (GUN_ART_DIRS.includes(ent.name) || PIECE_ART_DIRS.includes(ent.name));
+      if (ent.name !== '_lib' && !skip) out.push(...(await walk(dir, r)));
     } else out.push(r);
   }
   return out.sort();

@@ -1,5 +1,5 @@
-// entities, part 7 of 7: how the entities are drawn: creatures (painted, or the vector
-// stand-ins baked per loop frame), towers and telegraphs, projectiles of both sides, coins,
+// entities, part 7 of 7: how the entities are drawn: creatures (through their spring rig when
+// KZ.rigDraw has one for them, else painted, or the vector stand-ins baked per loop frame), towers and telegraphs, projectiles of both sides, coins,
 // the ship with its flames, gun mount and hull-shield tokens, effects and floating texts.
 //
 // Publishes: KZ.drawEnemies, KZ.drawBullets, KZ.drawMount, KZ.drawShip, KZ.drawPlayer,
@@ -499,7 +499,14 @@
     if (rot) c.rotate(rot);
     c.scale(sx, sy);
     const name = d.sprite;
-    if (img(name)) {
+    // A creature with a spring rig is drawn through it (false: no rig or no atlas, drawn flat).
+    const flash = e.flash * 0.45;
+    if (
+      KZ.rigDraw &&
+      KZ.rigDraw(e, 0, 0, e.w, { wx: e.x, wy: e.y + oy, tints: flash > 0 ? [['#ffffff', flash]] : null })
+    ) {
+      /* drawn by the rig */
+    } else if (img(name)) {
       if (KZ.drawDeformed) KZ.drawDeformed(e, name, 0, 0, e.w, e.flash * 0.45);
       else KZ.sprite(name, 0, 0, e.w, { flash: e.flash * 0.45 });
     } else {

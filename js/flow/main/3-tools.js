@@ -146,6 +146,20 @@
     KZ.text(lab.after ? 'APRÈS' : 'AVANT', 16, 30, { size: 22, color: lab.after ? '#7dff5a' : '#ffb12e' });
     KZ.text(`${l.toFixed(1)} s`, KZ.W - 16, 30, { size: 16, align: 'right', color: '#9aa6b8' });
   }
+  // A light record per creature for its spring rig: the rig reads its clock and phase.
+  const bestiaryRecords = new Map();
+  function bestiaryRecord(d, x, y, w, t) {
+    let e = bestiaryRecords.get(d.id);
+    if (!e) {
+      e = { type: d.id, d, x, y, w, t: 0, ph: bestiaryRecords.size * 1.3, flash: 0, air: false };
+      bestiaryRecords.set(d.id, e);
+    }
+    e.x = x;
+    e.y = y;
+    e.w = w;
+    e.t = t;
+    return e;
+  }
   function bestiaryDraw() {
     const c = KZ.ctx,
       ps = planets();
@@ -168,7 +182,9 @@
         const x = 170 + room * (k + 0.5),
           yy = y + band / 2 + Math.sin(t * 2 + k) * 3;
         const w = Math.min(room * 0.9, band * 1.1, d.w || 60);
-        if (d.sprite && KZ.img[d.sprite]) KZ.sprite(d.sprite, x, yy, w, { flip: false });
+        if (KZ.rigDraw && KZ.rigDraw(bestiaryRecord(d, x, yy, w, t), x, yy, w, { wx: x, wy: yy })) {
+          /* animated through its spring rig */
+        } else if (d.sprite && KZ.img[d.sprite]) KZ.sprite(d.sprite, x, yy, w, { flip: false });
         else {
           c.fillStyle = p.bullet || '#ff6b4a';
           c.beginPath();
