@@ -56,7 +56,7 @@ const TABLE = `
 - ship/pergear
 - ship/eq
 # bosses
-- bosses/bosses
++ bosses/bosses
 - bosses/lieutenants
 - anim/puppet
 - bosses/duo
@@ -85,7 +85,7 @@ const TABLE = `
 + effects/p_light
 - effects/p_glint
 - effects/p_decor
-- bosses/bossfair
++ bosses/bossfair
 # progression, ship and run features
 + progression/profile
 + progression/meta
@@ -97,7 +97,7 @@ const TABLE = `
 - run/modes
 - progression/mastery
 - screens/options
-- bosses/retry
++ bosses/retry
 - screens/tutorial
 - creatures/telegraph
 # sound effects
