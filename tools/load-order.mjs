@@ -77,7 +77,7 @@ const TABLE = `
 - bosses/boss_forge
 - bosses/boss_collector
 - bosses/boss_immense
-- bosses/boss_sourcier
++ bosses/boss_sourcier
 # effects and fairness
 - effects/vfx
 - effects/monfx

@@ -6,7 +6,9 @@
 // Publishes: KZ.BOSS_DEFS (the registry each boss module fills), KZ.BOSS_HP_MUL,
 // KZ.startBoss(id, options), KZ.updateBoss(dt), KZ.bossExtra(b, dt), KZ.bossTimer(b, name,
 // period, dt), KZ.bossLive(), KZ.bossPartsFollow(b), KZ.bossKill(b), KZ.bossRemove(b),
-// KZ.bossPay(v, x, y). Reads, when present, the fairness hooks KZ.bossFairMul and
+// KZ.bossPay(v, x, y), KZ.bossDanger(x, y, r) (0 here; a boss module answers for itself);
+// sets KZ.BOSS_ZOOM (the camera's pull-back) from the definition's
+// `zoom` (0.8 by default) at each entrance. Reads, when present, the fairness hooks KZ.bossFairMul and
 // KZ.bossFloorLine (bossfair) and the boss card UI.bossIntro. Wraps nothing.
 (function () {
   'use strict';
@@ -89,6 +91,7 @@
     });
     G.boss = b;
     G.bossDown = false;
+    KZ.BOSS_ZOOM = def.zoom || 0.8;
     sfx('roar');
     if (KZ.audio && fn(KZ.audio.music)) KZ.audio.music('boss');
     if (KZ.ui && fn(KZ.ui.bossIntro)) KZ.ui.bossIntro(def.name || 'BOSS', def.sub || '');
@@ -210,6 +213,9 @@
     for (const e of G.enemies) if (!e.dead && e.boss) KZ.killEnemy(e, true);
     if (fn(KZ.logLine)) KZ.logLine('boss down', b.id, 'in', b.t.toFixed(1) + 's');
   };
+
+  // A boss module's danger score at a point, for the autopilot (none by default).
+  KZ.bossDanger = () => 0;
 
   // The record leaves; the wave director then closes the round.
   KZ.bossRemove = function (b) {

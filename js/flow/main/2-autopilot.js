@@ -2,6 +2,7 @@
 // where the ship goes each decision, and what it buys each time the shop opens.
 //
 // Publishes: KZ.autopilot: decide(dt) (sets G.bot's target and rocket wish), shop().
+// Reads the danger scores KZ.rounds.danger (scripted rounds) and KZ.bossDanger (the boss).
 // Wraps nothing.
 (function () {
   'use strict';
@@ -142,6 +143,7 @@
           }
         }
         if (KZ.rounds && fn(KZ.rounds.danger)) s += Number(KZ.rounds.danger(x, y, r)) || 0;
+        if (boss && fn(KZ.bossDanger)) s += Number(KZ.bossDanger(x, y, r)) || 0;
         for (const q of parts) {
           const rr = (q.r || 20) + r + 40;
           if (KZ.dist2(x, y, q.x, q.y) < rr * rr) s += 1500;
