@@ -123,9 +123,10 @@
     const bw = Math.min(560, W - 40),
       bh = 66,
       bx = (W - bw) / 2,
-      by = H - bh - 10;
+      by = H - bh - 8;
+    // The line sits in the free band of the game-over window above its own buttons.
     const line = (s.name || 'le boss') + ' · essai n° ' + (s.tries + 2) + ' · touche B';
-    TH.txt(TH.fit(line, bw, 18), W / 2, by - 14, { size: 18, align: 'center', base: 'middle', plain: true });
+    TH.txt(TH.fit(line, bw, 18), W / 2, H / 2 + 104, { size: 18, align: 'center', base: 'middle', plain: true });
     const hit = TH.btn('Réessayer ' + who + ' · ' + price, bx, by, bw, bh, { kind: 'primary', id: 'go:bossretry' });
     return hit || (TH.hit ? TH.hit('b') : KZ.hit('b'));
   }

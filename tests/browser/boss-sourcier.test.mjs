@@ -103,3 +103,46 @@ for (const width of [960, 1260]) {
     }
   });
 }
+
+for (const width of [960, 1260]) {
+  test(
+    `a lost fight offers the retry at ${width} wide; key B pays and starts the fight again`,
+    { timeout: 120000 },
+    async () => {
+      const game = await openGame({ launcher, width, params: { start: '0,4', money: 800 } });
+      try {
+        await openFight(game);
+        await stepUntil(game, '!G.boss.entering');
+        await game.evaluate(() => {
+          const G = window.KZ.G;
+          G.p.inv = 0;
+          G.p.hp = 1;
+          window.KZ.hurtPlayer(999, 'beam');
+        });
+        await stepUntil(game, "G.state === 'gameover'", { n: 5 });
+        await game.evaluate(() => (window.KZ.labManual = false));
+        await game.page.waitForTimeout(600);
+        await game.screenshot(`sourcier-${width}-retry-offer`);
+        const offer = await game.evaluate(() => ({ can: window.KZ.retry.can(), cost: window.KZ.retry.cost() }));
+        assert.deepEqual(offer, { can: true, cost: 200 });
+        await game.page.keyboard.down('b');
+        await game.waitState('play', 30000);
+        await game.page.keyboard.up('b');
+        const after = await game.evaluate(() => ({
+          money: window.KZ.G.money,
+          hp: window.KZ.G.p.hp,
+          tries: window.KZ.retry.snap.tries,
+          banner: (window.KZ.ui.banners || []).map((b) => b.s),
+        }));
+        assert.equal(after.money, 600);
+        assert.ok(after.hp >= 1);
+        assert.equal(after.tries, 1);
+        assert.ok(after.banner.includes('NOUVELLE TENTATIVE'));
+        await game.screenshot(`sourcier-${width}-retry-banner`);
+        assert.deepEqual(faults(game.errors), []);
+      } finally {
+        await game.close();
+      }
+    },
+  );
+}

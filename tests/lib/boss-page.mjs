@@ -45,7 +45,9 @@ export async function toPhase(game, phase) {
     if (b.phase < ph) window.KZ.bossDamagePart(part, 1e9, part.x, part.y);
   }, phase);
   await stepUntil(game, `G.boss.phase >= ${phase}`, { max: 60 * 10 });
+  // the fight's clock as far along as his hit points say, the floor line just under them
   await game.evaluate(() => {
-    window.KZ.G.boss.fair.active = 0;
+    const b = window.KZ.G.boss;
+    b.fair.active = Math.max(0, (1 - b.hp / b.maxHp) * 0.95 * window.KZ.bossTmin(b) - 12);
   });
 }

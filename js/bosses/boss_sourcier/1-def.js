@@ -122,8 +122,8 @@
       mouth: { x: head.x - 40, y: head.y + 14 },
       fork: { x: head.x + 4, y: head.y - 48 },
       heart: { x: x - 30, y: body.y + 6 },
-      cisA: { x: x + 62, y: body.y - 76 },
-      cisB: { x: x + 76, y: body.y + 6 },
+      cisA: { x: x + 98, y: body.y - 62 },
+      cisB: { x: x + 104, y: body.y + 16 },
       pipe: { x: x + 24, y: body.y - 104 },
       drill: { x: x - 150, y: F },
     };

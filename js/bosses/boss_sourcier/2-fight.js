@@ -893,6 +893,7 @@
     }
     // the hit circles on the bones
     const bn = bones(b);
+    b.cy = bn.body.y;
     const P = partsOf(b);
     const put = (q, p, dy = 0) => {
       q.x = p.x;

@@ -63,7 +63,7 @@
     if (flash > 0 && KZ.tinted) {
       const t = KZ.tinted(name, '#ffffff');
       if (t) {
-        c.globalAlpha *= 0.6 * Math.min(1, flash);
+        c.globalAlpha *= 0.35 * Math.min(1, flash);
         c.drawImage(t, -w / 2, -h / 2, w, h);
       }
     }
@@ -181,8 +181,6 @@
         c.fill();
       }
     };
-    cisDraw(P.cisternA, bn.cisA, 30);
-    cisDraw(P.cisternB, bn.cisB, 28);
     if (!off.pipe) {
       ink(c);
       c.fillStyle = C.ironLo;
@@ -224,6 +222,9 @@
         c.fill();
       }
     }
+    // the back cisterns, strapped on over the tank's back
+    cisDraw(P.cisternA, bn.cisA, 30);
+    cisDraw(P.cisternB, bn.cisB, 28);
     // the pump heart and its grille
     const h = bn.heart;
     const beat = 1 + 0.08 * Math.sin(b.t * (s.heartOpen ? 14 : 6)) + (s.heartOpen ? 0.15 : 0);
@@ -645,6 +646,11 @@
   S.draw = function (b) {
     const c = KZ.ctx;
     c.save();
+    // in phase 3 the night closes in a little more
+    if (b.phase >= 3 && !b.dead) {
+      c.fillStyle = 'rgba(6,8,22,0.16)';
+      c.fillRect(0, topY(), KZ.W, KZ.H - topY());
+    }
     wells(c, b);
     const s = b.s;
     if (s) {

@@ -126,8 +126,11 @@
   // Contact hurts a ship touching any live part; a phase change drops two repair packs.
   KZ.bossExtra = function (b, dt) {
     if (b.seenPhase && b.phase !== b.seenPhase && fn(KZ.dropHeal)) {
-      KZ.dropHeal(b.x - 60, b.y - 40, -30);
-      KZ.dropHeal(b.x - 80, b.y + 40, -30);
+      // around its centre (a ground boss's record stands on its feet: its module says
+      // where its body is in b.cy)
+      const cy = typeof b.cy === 'number' ? b.cy : b.y;
+      KZ.dropHeal(b.x - 60, cy - 40, -30);
+      KZ.dropHeal(b.x - 80, cy + 40, -30);
     }
     b.seenPhase = b.phase;
     if (b.entering || b.dead || b.noContact) return;
