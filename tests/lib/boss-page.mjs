@@ -49,5 +49,9 @@ export async function toPhase(game, phase) {
   await game.evaluate(() => {
     const b = window.KZ.G.boss;
     b.fair.active = Math.max(0, (1 - b.hp / b.maxHp) * 0.95 * window.KZ.bossTmin(b) - 12);
+    // and the rate ceiling forgets the test's blow
+    b.fair.f = 1;
+    b.fair.rate = 0;
+    b.fair.last = b.hp;
   });
 }
