@@ -97,7 +97,8 @@
     const power = KZ.BOSS_GUN_POWER[id] !== undefined ? KZ.BOSS_GUN_POWER[id] : (55 + 0.021 * price) / 55;
     return (power * (55 + 0.011 * price)) / (55 + 0.021 * price);
   }
-  // The merged effects of the main gun (relics and workshop parts), as one power factor.
+  // The workshop parts' effects on the main gun, as one power factor (the relics module
+  // multiplies the whole by its own effects' power: it wraps KZ.firepower).
   function effects(load, id) {
     const fx = {};
     const add = (r) => {
@@ -107,7 +108,6 @@
     };
     try {
       if (KZ.atelier && fn(KZ.atelier.gunFx)) add(KZ.atelier.gunFx(load, id));
-      if (KZ.relics && fn(KZ.relics.gunFx)) add(KZ.relics.gunFx(load, id));
     } catch (e) {
       console.warn('firepower: gun effects', e);
     }
