@@ -853,6 +853,15 @@
   }
 
   S.update = function (b, dt) {
+    // a record made elsewhere (a host's boss mirrored on a guest) may come without parts
+    if (!Array.isArray(b.parts) || !b.parts.length) {
+      b.def = KZ.BOSS_DEFS.sourcier;
+      b.parts = b.def.parts().map((q) => Object.assign(q, { alive: true, flash: 0, x: b.x || 0, y: b.y || 0 }));
+      if (!(b.maxHp > 0)) b.maxHp = b.hp > 0 ? b.hp : 1;
+      if (!(b.hp >= 0)) b.hp = b.maxHp;
+      if (!b.phase) b.phase = 1;
+      if (b.t === undefined) b.t = 0;
+    }
     if (!b.s) fresh(b);
     const s = b.s;
     b.t += dt;

@@ -178,6 +178,10 @@
   KZ.updateBoss = function (dt) {
     const b = G.boss;
     if (!b) return;
+    // a record made elsewhere (a host's boss mirrored on a guest, a stand-in) may come bare
+    if (!Array.isArray(b.parts)) b.parts = [];
+    if (!b.def) b.def = KZ.BOSS_DEFS[b.id] || {};
+    if (!b.rest) b.rest = { x: b.x, y: b.y };
     b.t += dt;
     KZ.bossPartsFollow(b);
     if (b.dead) return dying(b, dt);

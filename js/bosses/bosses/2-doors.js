@@ -26,7 +26,7 @@
   // A boss that can be hit: present, alive and done entering.
   const target = () => {
     const b = G.boss;
-    return b && !b.dead && !b.entering ? b : null;
+    return b && !b.dead && !b.entering && Array.isArray(b.parts) ? b : null;
   };
 
   const rank = (q) => (q.hp !== undefined ? 0 : q.weak ? 1 : 2);
