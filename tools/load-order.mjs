@@ -57,7 +57,7 @@ const TABLE = `
 + ship/pergear
 + ship/eq
 # bosses
-- bosses/bosses
++ bosses/bosses
 - bosses/lieutenants
 + anim/puppet
 - bosses/duo
@@ -78,7 +78,7 @@ const TABLE = `
 - bosses/boss_forge
 - bosses/boss_collector
 - bosses/boss_immense
-- bosses/boss_sourcier
++ bosses/boss_sourcier
 # effects and fairness
 - effects/vfx
 - effects/monfx
@@ -86,7 +86,7 @@ const TABLE = `
 + effects/p_light
 - effects/p_glint
 - effects/p_decor
-- bosses/bossfair
++ bosses/bossfair
 # progression, ship and run features
 + progression/profile
 + progression/meta
@@ -98,7 +98,7 @@ const TABLE = `
 + run/modes
 - progression/mastery
 + screens/options
-- bosses/retry
++ bosses/retry
 + screens/tutorial
 + creatures/telegraph
 # sound effects

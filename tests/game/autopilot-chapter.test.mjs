@@ -8,7 +8,7 @@ test('the autopilot plays chapter 1 through its end card back to the title', asy
   const sb = await gameSandbox({ url: '?bot=1&speed=8', images: () => true });
   await sb.until(() => sb.G.state === 'play', 50);
   let n = 0;
-  for (; n < 4000 && sb.G.state !== 'title'; n++) {
+  for (; n < 9000 && sb.G.state !== 'title'; n++) {
     sb.frame();
     if (n % 100 === 0) await sb.settle(1);
   }

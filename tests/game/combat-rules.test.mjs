@@ -103,8 +103,9 @@ test('the hit chain: plate, then two hull shields, then the hull', async () => {
     [false, 1, full, 0.6],
     [false, 0, full, 0.6],
   ]);
-  // NORMAL 0.78, world 0, hull armour 1.2^0.6, the plate's own pressure (tier 0.32)
-  near(full - p.hp, 10 * 0.78 * Math.pow(1.2, 0.6) * (1 + 0.16 * 0.32), 1e-9);
+  // NORMAL 0.78, world 0, hull armour 1.2^0.6, the plate's own pressure (tier 0.32), and
+  // the fairness layer's weight of a hit with no boss (0.8)
+  near(full - p.hp, 10 * 0.78 * Math.pow(1.2, 0.6) * (1 + 0.16 * 0.32) * 0.8, 1e-9);
   assert.equal(KZ.shieldCount(p), 0);
   assert.equal(G.stats.hits, 1);
   assert.ok(G.texts.some((t) => t.s === 'PLAQUE !') && G.texts.some((t) => t.s === 'BOUCLIER !'));

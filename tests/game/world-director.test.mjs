@@ -85,7 +85,8 @@ test('the boss round spawns for 9 s, calls the boss once the field is clear and 
   assert.equal(queuedAfter, 0, 'no group is decided after 9 s');
   for (const e of G.enemies) KZ.killEnemy(e);
   steps(KZ, G, 2);
-  assert.deepEqual(calls, [['hive', {}]]);
+  // world 0's boss is the Sourcier, whose module is loaded
+  assert.deepEqual(calls, [['sourcier', {}]]);
   steps(KZ, G, 120);
   assert.equal(G.rounds.length, 0, 'nothing closes while the boss fights');
   G.boss = null;

@@ -2,6 +2,7 @@
 // where the ship goes each decision, and what it buys each time the shop opens.
 //
 // Publishes: KZ.autopilot: decide(dt) (sets G.bot's target and rocket wish), shop().
+// Reads the danger scores KZ.rounds.danger (scripted rounds) and KZ.bossDanger (the boss).
 // Wraps nothing.
 (function () {
   'use strict';
@@ -71,6 +72,8 @@
     call('applyLoadout');
   }
 
+  const LOOK = [0, 0.12, 0.25, 0.4];
+  const LOOK_MAX = LOOK[LOOK.length - 1];
   function botDecide(dt) {
     const b = G.bot,
       p = G.p;
@@ -108,6 +111,19 @@
         gx = Math.min(420, coin.x);
       }
     }
+    // Only the projectiles that can reach some candidate within the look-ahead count (a
+    // candidate lies within 192 of the ship; a projectile moves at most |v| t + g t² / 2).
+    const near = [];
+    for (const q of G.eb) {
+      const reach =
+        192 +
+        r +
+        (q.r || 7) +
+        14 +
+        Math.hypot(q.vx, q.vy) * LOOK_MAX +
+        0.5 * Math.abs(q.grav || 0) * LOOK_MAX * LOOK_MAX;
+      if (KZ.dist2(p.x, p.y, q.x, q.y) < reach * reach) near.push(q);
+    }
     let win = null,
       ws = Infinity;
     for (let dx = -120; dx <= 120; dx += 40) {
@@ -115,8 +131,8 @@
         const x = KZ.clamp(p.x + dx, 40, 700),
           y = KZ.clamp(p.y + dy, 60, KZ.H - 30);
         let s = 0.6 * Math.abs(y - gy) + 0.3 * Math.abs(x - gx) + 0.15 * Math.hypot(dx, dy);
-        for (const q of G.eb) {
-          for (const t of [0, 0.12, 0.25, 0.4]) {
+        for (const q of near) {
+          for (const t of LOOK) {
             const qx = q.x + q.vx * t,
               qy = q.y + q.vy * t + 0.5 * (q.grav || 0) * t * t;
             const rr = r + (q.r || 7) + 14;
@@ -142,6 +158,7 @@
           }
         }
         if (KZ.rounds && fn(KZ.rounds.danger)) s += Number(KZ.rounds.danger(x, y, r)) || 0;
+        if (boss && fn(KZ.bossDanger)) s += Number(KZ.bossDanger(x, y, r)) || 0;
         if (KZ.telegraph && fn(KZ.telegraph.danger)) s += Number(KZ.telegraph.danger(x, y, r)) || 0;
         for (const q of parts) {
           const rr = (q.r || 20) + r + 40;

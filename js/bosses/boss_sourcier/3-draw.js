@@ -1,0 +1,812 @@
+// boss_sourcier, part 3 of 3: how he is drawn — the machine on its bones (each part its
+// picture when loaded, else its vector shape: a missing picture never leaves a hole), the
+// warnings of his attacks (red and orange for danger, cold cyan for the safe places), the
+// wells of the square, the pieces of his death, and the arena: the square of six wells
+// under a big moon. His voices are small synthesised sounds on their own bus.
+//
+// Publishes: KZ.ARENAS.sourcier_arena, KZ.sourcier.draw(b), .voice(name), KZ.PP_SPRITES
+// (adds his pictures to the preload). Wraps drawBoss (parse: claims the Sourcier).
+(function () {
+  'use strict';
+  const KZ = window.KZ;
+  const G = KZ.G;
+  const S = KZ.sourcier;
+  const { WELLS, TUNE, bones, partsOf } = S;
+  const TAU = Math.PI * 2;
+  const INK = '#0d0605';
+  const C = {
+    iron: '#6b4a3a',
+    ironHi: '#8e6549',
+    ironLo: '#3d2a22',
+    brass: '#c98a12',
+    copper: '#b0643a',
+    copperHi: '#d88a52',
+    eye: '#ff3b2e',
+    heart: '#ff7a3a',
+    hot: '#ff6a2a',
+    warn: '#ff3b2e',
+    amber: '#ffb12e',
+    cold: '#7fe3ff',
+    sand: '#8a6a48',
+  };
+  const PICS = ['pp/sourcier_body', 'pp/sourcier_head', 'pp/sourcier_cistern', 'bg/sourcier_arena'];
+  KZ.PP_SPRITES = (Array.isArray(KZ.PP_SPRITES) ? KZ.PP_SPRITES : []).concat(PICS);
+  const pic = (n) => {
+    const im = KZ.img && KZ.img[n];
+    return im && (im.width || im.naturalWidth) ? im : null;
+  };
+  const F = () => KZ.GROUND;
+  const topY = () => KZ.H - KZ.H / TUNE.zoom;
+
+  function ink(c, w) {
+    c.lineWidth = w || 5;
+    c.strokeStyle = INK;
+    c.lineJoin = 'round';
+    c.lineCap = 'round';
+  }
+  function disc(c, x, y, r, fill) {
+    c.beginPath();
+    c.arc(x, y, r, 0, TAU);
+    c.fillStyle = fill;
+    c.fill();
+    c.stroke();
+  }
+  // A picture centred on (x, y), w wide, turned by a; false when it is not loaded.
+  function picture(c, name, x, y, w, a, flash) {
+    const im = pic(name);
+    if (!im) return false;
+    const h = (w * (im.height || im.naturalHeight)) / (im.width || im.naturalWidth);
+    c.save();
+    c.translate(x, y);
+    if (a) c.rotate(a);
+    c.drawImage(im, -w / 2, -h / 2, w, h);
+    if (flash > 0 && KZ.tinted) {
+      const t = KZ.tinted(name, '#ffffff');
+      if (t) {
+        c.globalAlpha *= 0.35 * Math.min(1, flash);
+        c.drawImage(t, -w / 2, -h / 2, w, h);
+      }
+    }
+    c.restore();
+    return true;
+  }
+  function limb(c, a, k, f, wide, col) {
+    ink(c, wide + 10);
+    c.beginPath();
+    c.moveTo(a.x, a.y);
+    c.lineTo(k.x, k.y);
+    c.lineTo(f.x, f.y);
+    c.stroke();
+    c.lineWidth = wide;
+    c.strokeStyle = col;
+    c.stroke();
+    ink(c, 4);
+    disc(c, k.x, k.y, wide * 0.55, C.brass);
+    // the foot: a flat iron pad
+    c.fillStyle = C.ironLo;
+    c.beginPath();
+    c.ellipse(f.x, f.y - 6, 30, 10, 0, 0, TAU);
+    c.fill();
+    c.stroke();
+  }
+
+  // ---------------------------------------------------------------- the machine
+  function machine(c, b) {
+    const s = b.s || { off: {}, drill: 0, dig: 0, jaw: 0 };
+    if (s.off && s.off.all) return;
+    const bn = bones(b);
+    const P = partsOf(b);
+    const off = s.off || {};
+    const fl = b.flash || 0;
+    ink(c);
+    // far legs in shadow
+    c.save();
+    c.globalAlpha *= 0.75;
+    limb(
+      c,
+      { x: bn.hipF.x + 24, y: bn.hipF.y },
+      { x: bn.kneeF.x + 28, y: bn.kneeF.y },
+      { x: bn.footF.x + 34, y: F() },
+      22,
+      C.ironLo,
+    );
+    limb(
+      c,
+      { x: bn.hipB.x + 24, y: bn.hipB.y },
+      { x: bn.kneeB.x + 20, y: bn.kneeB.y },
+      { x: bn.footB.x + 30, y: F() },
+      22,
+      C.ironLo,
+    );
+    c.restore();
+    // the giant drill under his front, boring the square
+    const d = bn.drill;
+    const spin = b.t * (s.dig ? 30 : 12);
+    ink(c, 5);
+    c.fillStyle = C.ironLo;
+    c.fillRect(d.x - 10, bn.body.y + 40, 20, F() - bn.body.y - 60);
+    c.strokeRect(d.x - 10, bn.body.y + 40, 20, F() - bn.body.y - 60);
+    c.beginPath();
+    c.moveTo(d.x - 34, F() - 40);
+    c.lineTo(d.x + 34, F() - 40);
+    c.lineTo(d.x, F() + 18);
+    c.closePath();
+    c.fillStyle = C.brass;
+    c.fill();
+    c.stroke();
+    c.strokeStyle = C.ironLo;
+    c.lineWidth = 3;
+    for (let i = 0; i < 3; i++) {
+      const k = ((spin / TAU + i / 3) % 1) * 50;
+      c.beginPath();
+      c.moveTo(d.x - 30 + k * 0.55, F() - 36 + k);
+      c.lineTo(d.x + 30 - k * 0.55, F() - 30 + k);
+      c.stroke();
+    }
+    if (s.dig) {
+      c.fillStyle = 'rgba(255,140,60,0.45)';
+      c.beginPath();
+      c.ellipse(d.x, F() + 4, 60, 14, 0, 0, TAU);
+      c.fill();
+    }
+    // the near legs
+    ink(c);
+    limb(c, bn.hipB, bn.kneeB, bn.footB, 26, C.iron);
+    // the tank: a water tower with its porthole
+    const cisDraw = (q, at, r) => {
+      if (!q.alive || off[q.name]) return;
+      if (!picture(c, 'pp/sourcier_cistern', at.x, at.y, r * 2.6, 0, q.flash)) {
+        ink(c);
+        c.fillStyle = C.copper;
+        c.beginPath();
+        c.ellipse(at.x, at.y, r * 1.05, r * 1.25, 0, 0, TAU);
+        c.fill();
+        c.stroke();
+        c.fillStyle = C.copperHi;
+        c.beginPath();
+        c.ellipse(at.x - r * 0.35, at.y - r * 0.4, r * 0.3, r * 0.5, 0.3, 0, TAU);
+        c.fill();
+        c.lineWidth = 3;
+        c.beginPath();
+        c.moveTo(at.x - r, at.y);
+        c.lineTo(at.x + r, at.y);
+        c.stroke();
+      }
+      const hurtK = q.maxHp ? 1 - q.hp / q.maxHp : 0;
+      if (hurtK > 0.5 && Math.random() < 0.2) KZ.pushFx('smoke', at.x, at.y, 20, -60, 0.5, 8, '#d8e8f0');
+      if (q.flash > 0) {
+        c.fillStyle = `rgba(255,255,255,${0.5 * q.flash})`;
+        c.beginPath();
+        c.arc(at.x, at.y, r, 0, TAU);
+        c.fill();
+      }
+    };
+    if (!off.pipe) {
+      ink(c);
+      c.fillStyle = C.ironLo;
+      c.fillRect(bn.pipe.x - 10, bn.pipe.y - 50, 20, 56);
+      c.strokeRect(bn.pipe.x - 10, bn.pipe.y - 50, 20, 56);
+      if (Math.random() < 0.25) KZ.pushFx('smoke', bn.pipe.x, bn.pipe.y - 54, -10, -50, 0.8, 10, '#3a3640');
+    }
+    if (!picture(c, 'pp/sourcier_body', bn.body.x, bn.body.y, 230, 0, fl)) {
+      ink(c, 6);
+      c.fillStyle = C.iron;
+      c.beginPath();
+      c.moveTo(bn.body.x - 98, bn.body.y - 70);
+      c.quadraticCurveTo(bn.body.x, bn.body.y - 110, bn.body.x + 98, bn.body.y - 70);
+      c.lineTo(bn.body.x + 90, bn.body.y + 70);
+      c.quadraticCurveTo(bn.body.x, bn.body.y + 96, bn.body.x - 90, bn.body.y + 70);
+      c.closePath();
+      c.fill();
+      c.stroke();
+      c.fillStyle = C.ironHi;
+      c.beginPath();
+      c.moveTo(bn.body.x - 80, bn.body.y - 66);
+      c.quadraticCurveTo(bn.body.x - 20, bn.body.y - 92, bn.body.x + 30, bn.body.y - 86);
+      c.lineTo(bn.body.x + 20, bn.body.y - 60);
+      c.quadraticCurveTo(bn.body.x - 30, bn.body.y - 66, bn.body.x - 76, bn.body.y - 44);
+      c.closePath();
+      c.fill();
+      c.lineWidth = 3;
+      c.strokeStyle = C.ironLo;
+      for (const y of [-30, 20, 54]) {
+        c.beginPath();
+        c.moveTo(bn.body.x - 92, bn.body.y + y);
+        c.quadraticCurveTo(bn.body.x, bn.body.y + y + 16, bn.body.x + 92, bn.body.y + y);
+        c.stroke();
+      }
+      if (fl > 0) {
+        c.fillStyle = `rgba(255,255,255,${0.45 * fl})`;
+        c.beginPath();
+        c.ellipse(bn.body.x, bn.body.y, 96, 96, 0, 0, TAU);
+        c.fill();
+      }
+    }
+    // the back cisterns, strapped on over the tank's back
+    cisDraw(P.cisternA, bn.cisA, 30);
+    cisDraw(P.cisternB, bn.cisB, 28);
+    // the pump heart and its grille
+    const h = bn.heart;
+    const beat = 1 + 0.08 * Math.sin(b.t * (s.heartOpen ? 14 : 6)) + (s.heartOpen ? 0.15 : 0);
+    ink(c, 6);
+    disc(c, h.x, h.y, 40, C.ironLo);
+    c.fillStyle = C.heart;
+    c.beginPath();
+    c.arc(h.x, h.y, 26 * beat, 0, TAU);
+    c.fill();
+    c.fillStyle = '#ffd9a0';
+    c.beginPath();
+    c.arc(h.x - 6, h.y - 6, 9 * beat, 0, TAU);
+    c.fill();
+    if (P.grille.alive && !off.grille) {
+      ink(c, 5);
+      for (let i = -2; i <= 2; i++) {
+        c.beginPath();
+        c.moveTo(h.x + i * 13, h.y - 34);
+        c.lineTo(h.x + i * 13, h.y + 34);
+        c.stroke();
+      }
+      c.strokeStyle = C.brass;
+      c.lineWidth = 3;
+      for (let i = -2; i <= 2; i++) {
+        c.beginPath();
+        c.moveTo(h.x + i * 13, h.y - 32);
+        c.lineTo(h.x + i * 13, h.y + 32);
+        c.stroke();
+      }
+    }
+    limb(c, bn.hipF, bn.kneeF, bn.footF, 28, C.iron);
+    // the neck: four vertebrae from the root to the head
+    ink(c, 30);
+    c.beginPath();
+    c.moveTo(bn.root.x, bn.root.y);
+    for (const v of bn.neck) c.lineTo(v.x, v.y);
+    c.stroke();
+    c.strokeStyle = C.ironLo;
+    c.lineWidth = 20;
+    c.stroke();
+    ink(c, 4);
+    disc(c, bn.root.x, bn.root.y, 22, C.iron);
+    for (const v of bn.neck) disc(c, v.x, v.y, 15, C.ironHi);
+    head(c, b, bn, s, off);
+    if (b.hp < 0.5 * b.maxHp && Math.random() < 0.35)
+      KZ.fx.spark(bn.body.x + KZ.rand(-80, 80), bn.body.y + KZ.rand(-60, 60), '#ffb070');
+    if (s.leak && Math.random() < 0.4) KZ.pushFx('smoke', bn.body.x + 70, bn.body.y - 40, 30, -40, 0.7, 12, '#d8e8f0');
+  }
+
+  function head(c, b, bn, s, off) {
+    const hd = bn.head;
+    const a = bn.aim + Math.PI;
+    const jaw = off.jaw ? 0 : Math.max(s.jaw || 0, b.pose && b.pose.rear > 0.5 ? 0.6 : 0);
+    c.save();
+    c.translate(hd.x, hd.y);
+    c.rotate(Math.max(-0.6, Math.min(0.6, Math.atan2(Math.sin(a), Math.cos(a)) * 0.3)));
+    // the fork twitches toward the ship before his blows
+    const tw = Math.sin(b.t * 40) * (s.body ? 0.2 : 0.04);
+    ink(c, 5);
+    c.save();
+    c.translate(4, -40);
+    c.rotate(tw);
+    c.beginPath();
+    c.moveTo(0, 0);
+    c.lineTo(0, -20);
+    c.lineTo(-14, -38);
+    c.moveTo(0, -20);
+    c.lineTo(14, -38);
+    c.stroke();
+    c.strokeStyle = C.brass;
+    c.lineWidth = 2;
+    c.stroke();
+    c.restore();
+    if (!off.jaw) {
+      ink(c);
+      c.fillStyle = C.ironLo;
+      c.save();
+      c.rotate(-0.5 * jaw);
+      c.beginPath();
+      c.moveTo(-56, 14);
+      c.lineTo(8, 14);
+      c.lineTo(12, 34);
+      c.lineTo(-40, 30);
+      c.closePath();
+      c.fill();
+      c.stroke();
+      c.fillStyle = '#efe2c8';
+      for (let i = 0; i < 4; i++) {
+        c.beginPath();
+        c.moveTo(-48 + i * 13, 16);
+        c.lineTo(-42 + i * 13, 6);
+        c.lineTo(-36 + i * 13, 16);
+        c.fill();
+      }
+      c.restore();
+    }
+    if (!picture(c, 'pp/sourcier_head', -6, -4, 124, 0, b.flash)) {
+      ink(c, 6);
+      c.fillStyle = C.iron;
+      c.beginPath();
+      c.moveTo(-62, 12);
+      c.quadraticCurveTo(-70, -24, -30, -36);
+      c.quadraticCurveTo(30, -46, 48, -8);
+      c.quadraticCurveTo(50, 22, 14, 20);
+      c.closePath();
+      c.fill();
+      c.stroke();
+      c.fillStyle = C.ironHi;
+      c.beginPath();
+      c.moveTo(-50, -6);
+      c.quadraticCurveTo(-44, -28, -16, -30);
+      c.lineTo(-18, -18);
+      c.quadraticCurveTo(-36, -14, -42, 2);
+      c.closePath();
+      c.fill();
+      // the drill-head's bit, deployed from the second burst
+      if ((s.drill || 0) > 0 && !off.drillhead) {
+        const L = 40 * s.drill;
+        ink(c, 4);
+        c.fillStyle = C.brass;
+        c.beginPath();
+        c.moveTo(-60, -8);
+        c.lineTo(-60 - L, 4);
+        c.lineTo(-60, 16);
+        c.closePath();
+        c.fill();
+        c.stroke();
+      }
+    }
+    // the one red eye
+    c.fillStyle = C.eye;
+    ink(c, 3);
+    c.beginPath();
+    c.arc(-26, -12, 9, 0, TAU);
+    c.fill();
+    c.stroke();
+    c.fillStyle = '#ffe0c8';
+    c.beginPath();
+    c.arc(-28, -14, 3, 0, TAU);
+    c.fill();
+    c.restore();
+  }
+
+  // ---------------------------------------------------------------- the warnings
+  function hatch(c, x, y, w, h, col, a) {
+    c.save();
+    c.beginPath();
+    c.rect(x, y, w, h);
+    c.clip();
+    c.globalAlpha *= a;
+    c.fillStyle = col;
+    c.globalAlpha *= 0.25;
+    c.fillRect(x, y, w, h);
+    c.globalAlpha /= 0.25;
+    c.strokeStyle = col;
+    c.lineWidth = 6;
+    c.beginPath();
+    for (let i = -h; i < w; i += 26) {
+      c.moveTo(x + i, y + h);
+      c.lineTo(x + i + h, y);
+    }
+    c.stroke();
+    c.restore();
+  }
+  function arrow(c, x, y, dir, col) {
+    c.fillStyle = col;
+    c.beginPath();
+    c.moveTo(x + 14 * dir, y);
+    c.lineTo(x - 6 * dir, y - 10);
+    c.lineTo(x - 6 * dir, y + 10);
+    c.closePath();
+    c.fill();
+  }
+  function dashed(c, x0, y0, x1, y1, col, w) {
+    c.save();
+    c.setLineDash([12, 10]);
+    c.strokeStyle = col;
+    c.lineWidth = w || 3;
+    c.beginPath();
+    c.moveTo(x0, y0);
+    c.lineTo(x1, y1);
+    c.stroke();
+    c.restore();
+  }
+  function coldColumn(c, x, w) {
+    c.save();
+    c.strokeStyle = C.cold;
+    c.lineWidth = 3;
+    c.setLineDash([10, 8]);
+    c.strokeRect(x - w / 2, topY(), w, F() - topY());
+    c.fillStyle = 'rgba(127,227,255,0.10)';
+    c.fillRect(x - w / 2, topY(), w, F() - topY());
+    c.restore();
+  }
+  function burnColumn(c, x0, x1, a) {
+    c.save();
+    c.globalAlpha *= a;
+    c.fillStyle = 'rgba(255,120,40,0.55)';
+    c.fillRect(x0, topY(), x1 - x0, F() - topY());
+    c.fillStyle = 'rgba(255,230,180,0.5)';
+    c.fillRect(x0 + (x1 - x0) * 0.3, topY(), (x1 - x0) * 0.4, F() - topY());
+    c.restore();
+  }
+
+  const DRAW = {
+    strike(c, b, r) {
+      if (r.stage !== 'track' && r.stage !== 'wind') return;
+      const m = bones(b).mouth;
+      dashed(c, m.x, m.y, r.rx, r.ry, C.warn, 3);
+      c.strokeStyle = C.warn;
+      c.lineWidth = 4;
+      c.beginPath();
+      c.arc(r.rx, r.ry, 34, 0, TAU);
+      c.moveTo(r.rx - 46, r.ry);
+      c.lineTo(r.rx + 46, r.ry);
+      c.moveTo(r.rx, r.ry - 46);
+      c.lineTo(r.rx, r.ry + 46);
+      c.stroke();
+    },
+    mud(c, b, r) {
+      for (const g of r.globs || []) {
+        if (g.done) continue;
+        c.strokeStyle = C.warn;
+        c.lineWidth = 3;
+        c.beginPath();
+        c.ellipse(g.x1, F() - 4, 56, 12, 0, 0, TAU);
+        c.stroke();
+        ink(c, 4);
+        disc(c, g.x, g.y, 14, '#7a4a22');
+      }
+      if (!r.aimed && r.t > 0.3) {
+        c.fillStyle = 'rgba(255,106,42,0.35)';
+        const m = bones(b).mouth;
+        c.beginPath();
+        c.arc(m.x, m.y, 16, 0, TAU);
+        c.fill();
+      }
+    },
+    stomp(c, b, r) {
+      if (!r.slam) {
+        hatch(c, -60, F() - 80, bones(b).footF.x + 60, 80, C.warn, Math.min(1, r.t / 0.2));
+        for (let i = 0; i < 5; i++)
+          arrow(c, bones(b).footF.x - 80 - i * 120 - ((r.t * 300) % 120), F() - 40, -1, C.warn);
+      }
+      for (const w of r.waves || []) {
+        if (r.t - 0.7 < w.at) continue;
+        ink(c, 4);
+        c.fillStyle = C.sand;
+        c.beginPath();
+        c.moveTo(w.x - 40, F());
+        c.quadraticCurveTo(w.x - 10, F() - w.h * 1.2, w.x + 30, F() - w.h * 0.3);
+        c.lineTo(w.x + 60, F());
+        c.closePath();
+        c.fill();
+        c.stroke();
+      }
+    },
+    steam(c, b, r) {
+      const L = [
+        [70, 200],
+        [200, 335],
+        [335, F()],
+      ];
+      const right = b.x - 60;
+      for (let i = 0; i < 3; i++) {
+        const [y0, y1] = L[i];
+        if (r.hot.includes(i)) {
+          if (r.t < 1.15) {
+            hatch(c, 0, y0, right, y1 - y0, C.amber, 0.8);
+            for (let k = 0; k < 4; k++) arrow(c, right - 60 - k * 180, (y0 + y1) / 2, -1, C.amber);
+          } else if (r.t < 2.15) {
+            c.fillStyle = 'rgba(255,236,220,0.55)';
+            c.fillRect(r.front, y0, right - r.front, y1 - y0);
+            c.fillStyle = 'rgba(255,150,80,0.3)';
+            c.fillRect(r.front, y0 + 10, right - r.front, y1 - y0 - 20);
+          }
+        } else if (r.t < 2.15) {
+          c.save();
+          c.strokeStyle = C.cold;
+          c.lineWidth = 3;
+          c.setLineDash([10, 8]);
+          c.strokeRect(4, y0 + 4, right - 8, y1 - y0 - 8);
+          c.restore();
+        }
+      }
+    },
+    jet(c, b, r) {
+      const m = bones(b).mouth;
+      const L = 1400;
+      if (r.t < 0.95) {
+        dashed(c, m.x, m.y, m.x + Math.cos(r.a) * L, m.y + Math.sin(r.a) * L, C.warn, 3);
+        c.fillStyle = 'rgba(255,59,46,0.10)';
+        c.beginPath();
+        c.moveTo(m.x, m.y);
+        c.arc(
+          m.x,
+          m.y,
+          L,
+          r.a0 !== undefined ? Math.min(r.a0, r.a0 + r.dir * 0.55) : r.a,
+          r.a0 !== undefined ? Math.max(r.a0, r.a0 + r.dir * 0.55) : r.a,
+        );
+        c.closePath();
+        c.fill();
+      } else if (r.t < 2.05) {
+        c.save();
+        c.lineCap = 'round';
+        c.strokeStyle = 'rgba(255,120,40,0.7)';
+        c.lineWidth = 30;
+        c.beginPath();
+        c.moveTo(m.x, m.y);
+        c.lineTo(m.x + Math.cos(r.a) * L, m.y + Math.sin(r.a) * L);
+        c.stroke();
+        c.strokeStyle = 'rgba(255,240,210,0.9)';
+        c.lineWidth = 10;
+        c.stroke();
+        c.restore();
+      }
+    },
+    geysers(c, b, r) {
+      WELLS.forEach((x, i) => {
+        if (!r.wells.includes(i)) {
+          if (r.t < 1.75) coldColumn(c, x, 92);
+          return;
+        }
+        if (r.t < 1.05) {
+          c.strokeStyle = C.warn;
+          c.lineWidth = 4;
+          c.beginPath();
+          c.ellipse(x, F() - 6, 46, 12, 0, 0, TAU);
+          c.stroke();
+          hatch(c, x - 46, F() - 160 * (r.t / 1.05), 92, 160 * (r.t / 1.05), C.amber, 0.6);
+        } else if (r.t < 1.75) burnColumn(c, x - 46, x + 46, 1);
+      });
+    },
+    pump() {},
+    lance(c, b, r) {
+      const hd = bones(b).head;
+      if (r.t < 1) hatch(c, 0, r.y - 34, hd.x, 68, C.warn, 0.8);
+      ink(c, 3);
+      dashed(c, hd.x, hd.y, r.bx, r.y, '#3a2a20', 4);
+      c.fillStyle = C.brass;
+      ink(c, 4);
+      c.beginPath();
+      c.moveTo(r.bx - 40, r.y);
+      c.lineTo(r.bx + 10, r.y - 16);
+      c.lineTo(r.bx + 10, r.y + 16);
+      c.closePath();
+      c.fill();
+      c.stroke();
+    },
+    rocks(c, b, r) {
+      for (const k of r.rocks) {
+        if (k.done) continue;
+        if (r.t >= k.delay && r.t < k.delay + 1) {
+          c.fillStyle = 'rgba(0,0,0,0.35)';
+          c.beginPath();
+          c.ellipse(k.x, F() - 4, 34, 8, 0, 0, TAU);
+          c.fill();
+          dashed(c, k.x, topY(), k.x, F() - 10, C.warn, 2);
+        } else if (r.t >= k.delay + 1) {
+          ink(c, 4);
+          disc(c, k.x, k.y, 26, '#6a5040');
+        }
+      }
+    },
+    dig() {},
+  };
+
+  function wells(c, b) {
+    const s = b.s || {};
+    for (const x of WELLS) {
+      ink(c, 4);
+      c.fillStyle = '#4a3a30';
+      c.fillRect(x - 34, F() - 22, 68, 22);
+      c.strokeRect(x - 34, F() - 22, 68, 22);
+      c.fillStyle = s.wellsHot ? `rgba(255,${110 + 40 * Math.sin(b.t * 3 + x)},40,0.9)` : '#1b2a3a';
+      c.beginPath();
+      c.ellipse(x, F() - 22, 30, 7, 0, 0, TAU);
+      c.fill();
+      c.stroke();
+    }
+    for (const p of s.puddles || []) {
+      c.fillStyle = `rgba(255,110,40,${0.5 * (1 - p.t / 2.1) + 0.2})`;
+      c.beginPath();
+      c.ellipse(p.x, F() - 3, 52, 9, 0, 0, TAU);
+      c.fill();
+    }
+  }
+  function ultimateDraw(c, b) {
+    const u = b.s && b.s.ult;
+    if (!u) return;
+    const next = u.waves < 3 ? S.shelters(u, u.waves) : null;
+    const limit = b.x - 130;
+    for (const w of u.burn) {
+      if (w.t > 0.55) continue;
+      let x = -80;
+      for (const i of w.pair.slice().sort((a, c2) => a - c2)) {
+        burnColumn(c, x, WELLS[i] - 64, 1 - w.t / 0.55);
+        x = WELLS[i] + 64;
+      }
+      burnColumn(c, x, limit, 1 - w.t / 0.55);
+    }
+    if (next) for (const i of next) coldColumn(c, WELLS[i], 128);
+  }
+  function pieces(c) {
+    for (const p of S.fly) {
+      c.save();
+      c.globalAlpha *= Math.min(1, (3.2 - p.t) * 1.5);
+      c.translate(p.x, p.y);
+      c.rotate(p.a);
+      ink(c, 4);
+      c.fillStyle = p.name.startsWith('cistern') ? C.copper : C.iron;
+      c.fillRect(-22, -16, 44, 32);
+      c.strokeRect(-22, -16, 44, 32);
+      c.restore();
+    }
+  }
+
+  S.draw = function (b) {
+    const c = KZ.ctx;
+    c.save();
+    // in phase 3 the night closes in a little more
+    if (b.phase >= 3 && !b.dead) {
+      c.fillStyle = 'rgba(6,8,22,0.16)';
+      c.fillRect(0, topY(), KZ.W, KZ.H - topY());
+    }
+    wells(c, b);
+    const s = b.s;
+    if (s) {
+      for (const r of s.arena) DRAW[r.def.id](c, b, r);
+      ultimateDraw(c, b);
+    }
+    machine(c, b);
+    if (s && s.body) DRAW[s.body.def.id](c, b, s.body);
+    pieces(c);
+    c.restore();
+  };
+  KZ.wrap(
+    'drawBoss',
+    'boss_sourcier',
+    (prev) =>
+      function (...a) {
+        const b = G.boss;
+        if (b && b.id === 'sourcier') return S.draw(b);
+        if (S.fly.length) pieces(KZ.ctx);
+        return prev.apply(this, a);
+      },
+  );
+
+  // ---------------------------------------------------------------- the arena
+  function arenaVector(c) {
+    const W = KZ.W,
+      H = KZ.H,
+      t = topY();
+    const g = c.createLinearGradient(0, t, 0, H);
+    g.addColorStop(0, '#0f1828');
+    g.addColorStop(0.6, '#21314a');
+    g.addColorStop(1, '#314861');
+    c.fillStyle = g;
+    c.fillRect(0, t, W, H - t);
+    // the big moon
+    c.fillStyle = '#f3e6c8';
+    c.beginPath();
+    c.arc(W * 0.3, t + 150, 110, 0, TAU);
+    c.fill();
+    c.fillStyle = 'rgba(243,230,200,0.12)';
+    c.beginPath();
+    c.arc(W * 0.3, t + 150, 170, 0, TAU);
+    c.fill();
+    // the oasis-city's roofs and a water tower far away
+    c.fillStyle = '#1a2638';
+    c.beginPath();
+    c.moveTo(0, F() - 90);
+    for (let x = 0; x <= W; x += 80) {
+      const h = 60 + ((x * 37) % 70);
+      c.lineTo(x, F() - h);
+      c.lineTo(x + 40, F() - h - 18);
+      c.lineTo(x + 80, F() - h);
+    }
+    c.lineTo(W, F());
+    c.lineTo(0, F());
+    c.closePath();
+    c.fill();
+    // the square
+    c.fillStyle = '#2a2420';
+    c.fillRect(0, F(), W, H - F());
+    c.strokeStyle = '#1a1512';
+    c.lineWidth = 2;
+    for (let x = 0; x < W; x += 48) {
+      c.beginPath();
+      c.moveTo(x, F());
+      c.lineTo(x - 20, H);
+      c.stroke();
+    }
+  }
+  KZ.ARENAS = KZ.ARENAS || {};
+  KZ.ARENAS.sourcier_arena = {
+    draw(c) {
+      const im = pic('bg/sourcier_arena');
+      if (!im) return arenaVector(c);
+      const t = topY(),
+        h = KZ.H - t;
+      const iw = im.width || im.naturalWidth,
+        ih = im.height || im.naturalHeight;
+      const k = Math.max(KZ.W / iw, h / ih);
+      c.drawImage(im, (KZ.W - iw * k) / 2, KZ.H - ih * k, iw * k, ih * k);
+    },
+  };
+
+  // ---------------------------------------------------------------- his voices
+  // thump, hiss, whine, groan, gurgle: on a bus at 0.55 of the effects, at most one per
+  // voice every 60 ms; silent without an audio context.
+  let bus = null;
+  const lastAt = {};
+  S.voice = function (name) {
+    const A = KZ.audio && typeof KZ.audio.internals === 'function' ? KZ.audio.internals() : null;
+    const ac = A && A.ctx;
+    if (!ac || !A.sfxGain || (KZ.audio.muted && KZ.audio.muted()) || KZ.pvOn) return;
+    const now = ac.currentTime;
+    if (now - (lastAt[name] || -1) < 0.06) return;
+    lastAt[name] = now;
+    try {
+      if (!bus) {
+        bus = ac.createGain();
+        bus.gain.value = 0.55;
+        bus.connect(A.sfxGain);
+      }
+      const env = ac.createGain();
+      env.connect(bus);
+      const dur = { thump: 0.35, hiss: 0.6, whine: 0.7, groan: 1.1, gurgle: 0.6 }[name] || 0.4;
+      env.gain.setValueAtTime(0.0001, now);
+      env.gain.exponentialRampToValueAtTime(0.6, now + 0.02);
+      env.gain.exponentialRampToValueAtTime(0.0001, now + dur);
+      const osc = (type, f0, f1) => {
+        const o = ac.createOscillator();
+        o.type = type;
+        o.frequency.setValueAtTime(f0, now);
+        o.frequency.exponentialRampToValueAtTime(f1, now + dur);
+        o.start(now);
+        o.stop(now + dur + 0.05);
+        return o;
+      };
+      const noise = () => {
+        const n = ac.createBufferSource();
+        const buf = ac.createBuffer(1, Math.floor(ac.sampleRate * dur), ac.sampleRate);
+        const d = buf.getChannelData(0);
+        for (let i = 0; i < d.length; i++) d[i] = Math.random() * 2 - 1;
+        n.buffer = buf;
+        n.start(now);
+        return n;
+      };
+      const filter = (type, f) => {
+        const q = ac.createBiquadFilter();
+        q.type = type;
+        q.frequency.setValueAtTime(f, now);
+        q.connect(env);
+        return q;
+      };
+      if (name === 'thump') osc('sine', 74, 38).connect(env);
+      else if (name === 'hiss') noise().connect(filter('highpass', 2600));
+      else if (name === 'whine') {
+        osc('sawtooth', 70, 240).connect(filter('bandpass', 900));
+        noise().connect(filter('bandpass', 3200));
+      } else if (name === 'groan') {
+        const lp = filter('lowpass', 900);
+        lp.frequency.exponentialRampToValueAtTime(220, now + dur);
+        osc('sawtooth', 118, 60).connect(lp);
+        osc('sawtooth', 121, 61).connect(lp);
+      } else if (name === 'gurgle') {
+        const o = osc('square', 160, 150);
+        const lfo = ac.createOscillator();
+        const depth = ac.createGain();
+        lfo.frequency.value = 23;
+        depth.gain.value = 30;
+        lfo.connect(depth);
+        depth.connect(o.frequency);
+        lfo.start(now);
+        lfo.stop(now + dur);
+        o.connect(filter('lowpass', 700));
+      }
+    } catch (e) {
+      /* a voice is only decoration */
+    }
+  };
+})();
