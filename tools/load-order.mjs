@@ -163,9 +163,9 @@ const TABLE = `
 - screens/studio_intro_art
 - screens/studio_intro
 # online and phone
-- online/p2p
++ online/p2p
 - online/online
-- online/net_vps
++ online/net_vps
 - online/online_ui
 - online/phone
 # main loop
