@@ -17,6 +17,8 @@ struct Def {
 
 const Def kDefs[] = {
     {"host", "address to listen on (0.0.0.0: every interface)", &Options::host},
+    {"hello-rate", "hellos a second per address (a burst of 6 s worth is allowed, at least 12)",
+     nullptr, &Options::helloRate, 1, 1000000},
     {"max-rooms", "rooms at most; more hosts are answered busy", nullptr, &Options::maxRooms, 1,
      1000000},
     {"max-sockets", "connections at most; more are answered busy", nullptr, &Options::maxSockets, 1,

@@ -16,6 +16,7 @@ struct Options {
   std::int64_t maxRooms = 5000;
   std::int64_t maxSockets = 12000;
   std::int64_t silenceMs = 15000;
+  std::int64_t helloRate = 2;  // hellos a second per address (bursts of 6 s worth, at least 12)
   bool operator==(const Options&) const = default;
 };
 

@@ -277,6 +277,8 @@ std::unique_ptr<Server> Server::listen(const Options& o, std::string& error) {
   s.maxRooms = static_cast<std::size_t>(o.maxRooms);
   s.maxSockets = static_cast<std::size_t>(o.maxSockets);
   s.silence = std::chrono::milliseconds(o.silenceMs);
+  s.rates.helloPerSecond = static_cast<double>(o.helloRate);
+  s.rates.helloBurst = std::max(12.0, 6.0 * static_cast<double>(o.helloRate));
   auto impl = std::make_unique<Impl>(o, s);
   beast::error_code ec;
   const auto address = net::ip::make_address(o.host, ec);

@@ -164,7 +164,7 @@ const TABLE = `
 - screens/studio_intro
 # online and phone
 + online/p2p
-- online/online
++ online/online
 + online/net_vps
 - online/online_ui
 - online/phone

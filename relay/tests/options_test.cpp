@@ -38,6 +38,8 @@ TEST(RelayOptions, Table) {
       {{"--port", "12ab"}, 2, {}},
       {{"--port="}, 2, {}},
       {{"--port"}, 2, {}},
+      {{"--hello-rate", "500"}, -1, with([](Options& o) { o.helloRate = 500; })},
+      {{"--hello-rate", "0"}, 2, {}},
       {{"--max-rooms", "0"}, 2, {}},
       {{"--silence-ms", "10"}, 2, {}},
       {{"--host="}, 2, {}},

@@ -20,7 +20,7 @@ const MAP = {
   arsenalOnBoss: ['p_weapons@parse', 'arsenal'],
   arsenalOnHit: ['p_weapons@parse', 'entities'],
   'audio.music': ['dash@parse', 'core'],
-  'audio.play': ['dash@parse', 'core'],
+  'audio.play': ['online@ready', 'dash@parse', 'core'],
   'audio.sample': ['p_weapons@parse', 'sfxpack@parse', 'core'],
   beginRound: ['p_weapons@load', 'powerups@ready', 'chapters@parse', 'main'],
   bossBulletHit: ['rk@load', 'arsenal@load', 'entities'],
@@ -34,6 +34,7 @@ const MAP = {
   drawRocket: ['rk@parse', 'entities'],
   drawShip: ['dash@parse', 'entities'],
   drawWorldTint: ['p_light@load', 'p_light'],
+  earn: ['online@parse', 'entities'],
   endFrameInput: ['theme@parse', 'core'],
   hurtPlayer: ['meta@load', 'powerups@parse', 'dash@parse', 'p_light@parse', 'entities'],
   killEnemy: ['profile@load', 'powerups@parse', 'feel@parse', 'elite@parse', 'entities'],
@@ -50,6 +51,7 @@ const MAP = {
   spawn: ['profile@load', 'elite@parse', 'entities'],
   startNew: ['meta@load', 'main'],
   startRound: ['arsenal@load', 'hud@parse', 'harvest@parse', 'world'],
+  'ui.banner': ['online@ready', 'hud'],
   'ui.drawGameOver': ['meta@load', 'hud'],
   'ui.drawHud': ['meta@load', 'powerups@ready', 'dash@ready', 'hud'],
   'ui.drawShop': ['meta@load', 'shop'],
@@ -61,6 +63,7 @@ const MAP = {
   updateFx: ['p_weapons@parse', 'p_light@parse', 'feel@parse', 'entities'],
   updatePlayer: ['powerups@parse', 'dash@parse', 'coop@parse', 'arsenal@parse', 'entities'],
   updateRockets: ['rk@parse', 'entities'],
+  updateShip: ['online@parse', 'entities'],
 };
 
 // A plain object of the page's realm (its prototype is that realm's Object.prototype).
