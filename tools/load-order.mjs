@@ -166,7 +166,7 @@ const TABLE = `
 + online/p2p
 + online/online
 + online/net_vps
-- online/online_ui
++ online/online_ui
 - online/phone
 # main loop
 + flow/main

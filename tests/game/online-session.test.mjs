@@ -214,3 +214,34 @@ test('guest: joins the host it sees, never saves, draws snapshots and collects i
   await waitFor(sb, () => G.state === 'title', 'back to the title');
   assert.equal(G.netGuest, false);
 });
+
+test('the "Jouer en ligne" window: main view, the list, a failure text, and the waiting host', async () => {
+  const sb = await pageAt('?relay=ws://127.0.0.1:1/ws');
+  relay(sb, () => 'nocode');
+  const { KZ } = sb;
+  const texts = () => sb.ctx.texts().join(' | ');
+  KZ.onlineUI.open();
+  sb.ctx.calls.length = 0;
+  for (let i = 0; i < 3; i++) sb.frame();
+  await sb.settle();
+  sb.frame();
+  for (const t of ['Ton pseudo', 'Parties ouvertes', 'Rejoindre avec un code', 'Créer une partie privée'])
+    assert.ok(texts().includes(t), t);
+  assert.ok(texts().includes('Serveur injoignable.'), 'the list fetch failed');
+  KZ.net.openP2P(false, 'ABCD');
+  await waitFor(sb, () => KZ.net.p2pState === 'error', 'refused');
+  sb.ctx.calls.length = 0;
+  sb.frame();
+  assert.ok(texts().includes('Code introuvable : vérifie les 4 lettres.'), texts());
+  // A private room waits with its code in large letters.
+  relay(sb);
+  KZ.vps.pub = false;
+  KZ.net.openP2P(true);
+  await waitFor(sb, () => KZ.net.status === 'hosting', 'hosting');
+  sb.ctx.calls.length = 0;
+  sb.frame();
+  assert.ok(texts().includes('PARTIE PRIVÉE : seul ton ami a le code'), texts());
+  assert.ok(texts().includes(KZ.net.p2pCode));
+  KZ.onlineUI.close();
+  assert.equal(KZ.net.room, null, 'closing the window closes a room without a session');
+});

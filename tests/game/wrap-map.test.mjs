@@ -55,7 +55,7 @@ const MAP = {
   'ui.drawGameOver': ['meta@load', 'hud'],
   'ui.drawHud': ['meta@load', 'powerups@ready', 'dash@ready', 'hud'],
   'ui.drawShop': ['meta@load', 'shop'],
-  'ui.drawTitle': ['meta@load', 'ui'],
+  'ui.drawTitle': ['meta@load', 'online_ui@ready', 'ui'],
   'ui.drawVictory': ['meta@load', 'hud'],
   'ui.update': ['hud@parse', 'shop@parse', 'ui'],
   updateBullets: ['powerups@parse', 'p_weapons@parse', 'entities'],

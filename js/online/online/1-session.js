@@ -133,9 +133,9 @@
 
   // ---------------------------------------------------------------- guest
   net.joinGame = (peer) => {
-    call('onlineUI.close');
-    net.role = 'guest';
+    net.role = 'guest'; // before the window closes: a room in a session stays open
     net.partner = peer;
+    call('onlineUI.close');
     net.status = 'joined';
     G.coop = true;
     Object.assign(net, { ge: 0, seen: 0, rk: 0, dk: 0, rdy: false, first: true, midRound: false, A: null });
@@ -214,9 +214,9 @@
 
   // ---------------------------------------------------------------- host
   function startHosting(peer) {
-    call('onlineUI.close');
     net.role = 'host';
     net.partner = peer;
+    call('onlineUI.close');
     net.status = 'playing';
     net.oldCoop = !!G.coop;
     G.coop = true;
