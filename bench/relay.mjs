@@ -140,7 +140,7 @@ await new Promise((resolve) => {
         sent++;
       }
     });
-    if (tick % 60 === 0)
+    if (tick % 12 === 0)
       for (const ws of probes) {
         ws.sentH = now();
         ws.send('{"t":"h"}');
