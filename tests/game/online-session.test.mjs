@@ -245,3 +245,23 @@ test('the "Jouer en ligne" window: main view, the list, a failure text, and the 
   KZ.onlineUI.close();
   assert.equal(KZ.net.room, null, 'closing the window closes a room without a session');
 });
+
+test('an invitation link joins by itself on this machine, and asks first for a relay elsewhere', async () => {
+  for (const [url, answer, joins] of [
+    ['?relay=ws://127.0.0.1:9/ws&code=abcd', null, true],
+    ['?relay=ws://far.example/ws&code=abcd', false, false],
+    ['?relay=ws://far.example/ws&code=abcd', true, true],
+    ['?relay=ws://127.0.0.1:9/ws&code=AB1', null, false],
+  ]) {
+    const sb = await gameSandbox({ url });
+    const sockets = relay(sb);
+    const asked = [];
+    sb.window.confirm = (q) => (asked.push(q), answer);
+    for (let i = 0; i < 120; i++) sb.frame(1000 / 60);
+    await sb.settle();
+    assert.equal(sockets.length > 0, joins, url);
+    assert.equal(asked.length, answer === null ? 0 : 1, url);
+    if (asked.length) assert.match(asked[0], /ABCD.*far\.example/);
+    if (joins) assert.equal(sockets[0].sent[0].room, 'ABCD');
+  }
+});
