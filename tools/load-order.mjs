@@ -31,22 +31,23 @@ const TABLE = `
 # weapon and creature add-ons
 + weapons/arsenal
 + weapons/rk
++ weapons/gunfx
 - weapons/fury
 - weapons/lances
 + creatures/elite
 - creatures/species
-- creatures/bestiary2
++ creatures/bestiary2
 - creatures/towers
 - effects/debris
 - weapons/projectiles
 # chapter-1 creatures
 + anim/p_fluid
-- creatures/p_rim
-- creatures/p_m2
-- creatures/p_m1
-- creatures/p_enemies
-- creatures/p_brains_a
-- creatures/p_brains_b
++ creatures/p_rim
++ creatures/p_m2
++ creatures/p_m1
++ creatures/p_enemies
++ creatures/p_brains_a
++ creatures/p_brains_b
 # ship systems
 - ship/alarm
 - ship/gear
@@ -99,7 +100,7 @@ const TABLE = `
 - screens/options
 - bosses/retry
 - screens/tutorial
-- creatures/telegraph
++ creatures/telegraph
 # sound effects
 + sound/sfxpack
 + sound/hullsfx_clips
@@ -178,14 +179,14 @@ const TABLE = `
 - progression/bank
 + run/harvest
 + screens/hud
-- progression/relics
-- screens/relics_ui
++ progression/relics
++ screens/relics_ui
 - progression/xp
 - screens/xp_ui
 - creatures/difficulty
 - worlds/galaxy_art
 - worlds/galaxy
-- progression/atelier
++ progression/atelier
 - progression/telemetry
 - progression/route_chasseur
 - screens/bilan

@@ -54,7 +54,8 @@ test('each brain moves and attacks as its kind does', async () => {
     ['kessa_toad', { secs: 5 }, (r) => r.seen.air && r.seen.maxShots >= 3],
     ['kessa_worm', { secs: 5 }, (r) => r.seen.buried && r.seen.maxShots >= 4],
     ['toxa_plant', { world: 2 }, (r) => r.G.eb.some((b) => b.grav === 420)],
-    ['p1_porteur', {}, (r) => r.G.eb.some((b) => b.kind === 'missile' && b.spr === 'fx/rocket_seek')],
+    ['ferraille_pod', { world: 1 }, (r) => r.G.eb.some((b) => b.kind === 'missile' && b.spr === 'fx/rocket_seek')],
+    ['p1_porteur', {}, (r) => r.G.enemies.some((m) => m.type === 'p1_mine')],
     ['glacis_wisp', { world: 3, secs: 4 }, (r) => r.seen.ghost],
     ['glacis_icicle', { world: 3 }, (r) => r.seen.maxShots >= 8],
     ['x_echo', { secs: 4 }, (r) => r.seen.states.has(2)],
@@ -76,7 +77,7 @@ test('a mine arms near a ship, swells for 0.6 s and blows into 10 shots without 
   KZ.input.mx = 500;
   KZ.input.my = 200;
   G.p.fireT = 1e9;
-  const m = KZ.spawn('p1_mine', 580, 200);
+  const m = KZ.spawn('zephyr_seed', 580, 200); // the class brain of mines (the chapter-1 mine has its own)
   const w0 = m.w;
   step(KZ, G);
   G.p.fireT = 1e9;

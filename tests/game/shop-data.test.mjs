@@ -24,7 +24,8 @@ test('rows of each tab: guns with stats, hulls then reactors, rockets then reloa
   assert.equal(start.status, 'equipped');
   assert.match(start.stat, /^\d+(,\d)? dég × \d+(,\d)?\/s$/);
   assert.ok(UI.rows(0).some((r) => r.header && r.note === 'ARME PRINCIPALE'));
-  assert.equal(UI.rows(1).length, 0, 'the atelier draws its own tab');
+  const atelier = UI.rows(1);
+  assert.ok(atelier.length > 20 && atelier.every((r) => r.kind === 'attach'), 'the atelier lists its parts and ammunition');
   const kinds = UI.rows(2).map((r) => r.kind);
   assert.equal(kinds.lastIndexOf('hull') < kinds.indexOf('reactor'), true);
   const r3 = UI.rows(3);
@@ -329,7 +330,11 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
   G.load.overclock = true;
   G.owned.weapons.push('p_pulse');
   const labels = (r) => plain(UI.shopSecondary(r).map((b) => b.label));
+  const real = KZ.atelier;
+  KZ.atelier = undefined;
   assert.deepEqual(labels(row(UI, 0, 'petoire')), [], 'no atelier module: no button');
+  KZ.atelier = real;
+  assert.deepEqual(labels(row(UI, 0, 'petoire')), ['Atelier'], 'nothing fitted yet: no count');
   assert.deepEqual(labels(row(UI, 4, 'overclock')), [], 'no active gear module: no key buttons');
   const opened = [];
   KZ.atelier = {

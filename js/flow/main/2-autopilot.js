@@ -142,6 +142,7 @@
           }
         }
         if (KZ.rounds && fn(KZ.rounds.danger)) s += Number(KZ.rounds.danger(x, y, r)) || 0;
+        if (KZ.telegraph && fn(KZ.telegraph.danger)) s += Number(KZ.telegraph.danger(x, y, r)) || 0;
         for (const q of parts) {
           const rr = (q.r || 20) + r + 40;
           if (KZ.dist2(x, y, q.x, q.y) < rr * rr) s += 1500;

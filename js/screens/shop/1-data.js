@@ -77,7 +77,7 @@
       tab: 4,
       kinds: ['equip'],
     },
-    { id: 'atelier', name: 'Atelier', short: 'Atelier', cap: 'pièces et munitions', tab: 1, kinds: [] },
+    { id: 'atelier', name: 'Atelier', short: 'Atelier', cap: 'pièces et munitions', tab: 1, kinds: ['attach'] },
   ];
 
   const RARITY = [
@@ -164,6 +164,9 @@
           stat: dec(shot) + ' dég × ' + dec(w.rate) + '/s',
         });
       }
+    } else if (tab === 1) {
+      const at = KZ.atelier;
+      if (at && fn(at.rows)) out.push(...at.rows());
     } else if (tab === 2) {
       for (const h of KZ.HULLS || [])
         out.push({
@@ -238,6 +241,7 @@
     rocket: 3,
     reload: 3,
     equip: 4,
+    attach: 1,
   };
   UI.shopFind = function (kind, id) {
     const tab = TAB_OF_KIND[kind];
@@ -331,6 +335,10 @@
     }
     const lock = row.owned ? null : modeLock(row);
     if (lock) return { label: 'INDISPONIBLE ICI', kind: 'alt', disabled: true, reason: lock, mode: true };
+    if (row.kind === 'attach' && KZ.atelier && fn(KZ.atelier.label)) {
+      const own = KZ.atelier.label(row);
+      if (own) return own;
+    }
     const armish = row.kind === 'mount2' || row.kind === 'mount3' || row.kind === 'armmod';
     if (!row.owned) {
       if (miss > 0) return { label: 'IL TE MANQUE ' + money(miss) + ' $', kind: 'danger', short: true, miss };
@@ -374,7 +382,8 @@
   // The card's secondary buttons, above the big one: "Atelier" for an owned gun in hand
   // that the atelier can fit, "Touche G" / "Touche F" for an owned active gear. Each needs
   // its module; without it the button is not offered.
-  const countOf = (v) => (Array.isArray(v) ? v.length : v && typeof v === 'object' ? Object.keys(v).length : +v || 0);
+  const countOf = (v) =>
+    Array.isArray(v) ? v.length : v && typeof v === 'object' ? Object.values(v).filter(Boolean).length : +v || 0;
   UI.shopSecondary = function (row) {
     const out = [],
       L = G.load || {};
