@@ -10,5 +10,7 @@ namespace corvexa {
 extern const std::string_view kPublicKeyText;
 // The compiled-in update servers, comma separated.
 extern const std::string_view kUpdateBasesText;
+// The relay address(es) given to the page (CORVEXA_RELAY); empty: the page's own list.
+extern const std::string_view kRelayText;
 
 }  // namespace corvexa

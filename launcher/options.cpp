@@ -38,6 +38,10 @@ const std::vector<OptionDef>& optionTable() {
        "", &Options::gameRoot},
       {"no-update", "never look for an update", "", &Options::noUpdate},
       {"port", "port of the local server", "47831", &Options::port},
+      {"relay",
+       "relay WebSocket address(es) for online play, comma separated ws:// or wss:// URLs "
+       "(default: the build setting)",
+       "", &Options::relay},
       {"serve-only", "serve the game and print the URL, open no window", "", &Options::serveOnly},
       {"update-base", "update server(s), comma separated (default: the ones compiled in)", "",
        &Options::updateBase},

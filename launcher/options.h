@@ -17,6 +17,7 @@ struct Options {
   std::string gameRoot;  // accepted; the game is always the built-in tree
   std::string dataDir;
   std::string updateBase;
+  std::string relay;  // relay WebSocket address(es) for online play; empty: the build setting
   bool noUpdate = false;
   bool version = false;
 

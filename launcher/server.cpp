@@ -34,6 +34,11 @@ int runLauncher(const std::vector<std::string>& args) {
     std::printf("%d\n", kLauncherVersion);
     return 0;
   }
+  const auto relays = relayList(opt.relay.empty() ? kRelayText : std::string_view(opt.relay));
+  if (!relays) {
+    std::fprintf(stderr, "%s\n%s", relays.error().c_str(), usageText().c_str());
+    return 2;
+  }
   // Serve-only mode ends on an interrupt: catch one from now on, so that one sent as soon as
   // the address is printed is not lost.
   if (opt.serveOnly) listenForInterrupt();
@@ -47,7 +52,7 @@ int runLauncher(const std::vector<std::string>& args) {
   const int wanted = opt.port >= 0 && opt.port <= 65535 ? static_cast<int>(opt.port) : -1;
   auto server = HttpServer::listen(wanted);
   if (!server && ours(wanted)) {
-    runWindow(pageAddress(wanted), opt.serveOnly, nullptr);
+    runWindow(pageAddress(wanted, *relays), opt.serveOnly, nullptr);
     return 0;
   }
 
@@ -85,7 +90,7 @@ int runLauncher(const std::vector<std::string>& args) {
     std::thread([&updates, &background] { updates->run(background); }).detach();
   }
 
-  runWindow(pageAddress((*server)->port()), opt.serveOnly, &store);
+  runWindow(pageAddress((*server)->port(), *relays), opt.serveOnly, &store);
 
   background.cancel();
   // In-flight requests and downloads are abandoned: end without shutting anything down.

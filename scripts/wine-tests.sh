@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build under wine: its unit tests through CTest, then a smoke run of
-# CorvexaPrimara.exe served to Linux curl and compared with the native launcher.
+# CorvexaPrimara.exe served to Linux curl and compared with the native launcher, and the
+# relay's contract tests against corvexa-relay.exe.
 # Expects scripts/build.sh windows (and native, for the comparison) to have run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,6 +102,13 @@ step "CorvexaPrimara.exe -version prints 1" versionPrintsOne
 step "CorvexaPrimara.exe without a browser shows the message and ends with 1" noBrowserFails
 step "CorvexaPrimara.exe -serve-only serves the native build's index.html and ETag" servesSamePageAsNative
 # Updates over WinHTTP from the test update server (the test-key build): content, self-replacement.
+# The relay's contract, run by the native test program against the Windows relay under wine.
+relayContract() {
+  local tests=$root/build/native/relay_contract_tests
+  [[ -x $tests ]] || { echo "  $tests missing (run scripts/build.sh native)"; return 1; }
+  RELAY_COMMAND="wine $build/corvexa-relay.exe" timeout -k 10 600 "$tests" --gtest_brief=1 </dev/null
+}
+step "corvexa-relay.exe keeps the relay contract" relayContract
 step "updates of the Windows launcher" node tests/wine/updates.mjs "$build/corvexa-primara-testkey.exe"
 
 exit $failed

@@ -164,10 +164,10 @@ const TABLE = `
 + screens/studio_intro_art
 + screens/studio_intro
 # online and phone
-- online/p2p
-- online/online
-- online/net_vps
-- online/online_ui
++ online/p2p
++ online/online
++ online/net_vps
++ online/online_ui
 - online/phone
 # main loop
 + flow/main

@@ -23,7 +23,7 @@ const MAP = {
   arsenalOnBoss: ['p_weapons@parse', 'arsenal'],
   arsenalOnHit: ['p_weapons@parse', 'entities'],
   'audio.music': ['dash@parse', 'core'],
-  'audio.play': ['dash@parse', 'core'],
+  'audio.play': ['online@ready', 'dash@parse', 'core'],
   'audio.sample': ['p_weapons@parse', 'sfxpack@parse', 'core'],
   beginRound: ['p_weapons@load', 'powerups@ready', 'affixes@ready', 'gunfx@ready', 'chapters@parse', 'main'],
   bossBulletHit: [
@@ -77,7 +77,7 @@ const MAP = {
   drawRocket: ['rk@parse', 'entities'],
   drawShip: ['dash@parse', 'entities'],
   drawWorldTint: ['p_light@load', 'p_light'],
-  earn: ['evo@load', 'entities'],
+  earn: ['evo@load', 'online@parse', 'entities'],
   endFrameInput: ['active@parse', 'theme@parse', 'core'],
   firepower: ['relics@load', 'bossfair'],
   gearNewRound: ['active-hint@parse', 'active@parse', 'gear'],
@@ -154,6 +154,7 @@ const MAP = {
   startRound: ['relics@load', 'routes@load', 'arsenal@load', 'modes@ready', 'hud@parse', 'harvest@parse', 'world'],
   toTitle: ['modes@ready', 'main'],
   'tools.start': ['rounds@ready', 'main'],
+  'ui.banner': ['online@ready', 'hud'],
   'ui.drawGameOver': ['retry@load', 'meta@load', 'hud'],
   'ui.drawHud': [
     'atelier@load',
@@ -172,7 +173,16 @@ const MAP = {
   'ui.drawPause': ['relics_ui@load', 'options@ready', 'hud'],
   'ui.drawRoundEnd': ['routes@load', 'hud'],
   'ui.drawShop': ['relics_ui@load', 'tutorial@load', 'routes@load', 'meta@load', 'shop'],
-  'ui.drawTitle': ['title@outer', 'ambiance@outer', 'meta@load', 'options@ready', 'title@parse', 'title@parse', 'ui'],
+  'ui.drawTitle': [
+    'title@outer',
+    'ambiance@outer',
+    'meta@load',
+    'online_ui@ready',
+    'options@ready',
+    'title@parse',
+    'title@parse',
+    'ui',
+  ],
   'ui.drawVictory': ['meta@load', 'hud'],
   'ui.hudGauge': ['pergear@ready', 'hud'],
   'ui.update': ['routes@load', 'hud@parse', 'shop@parse', 'ui'],
@@ -195,7 +205,7 @@ const MAP = {
     'entities',
   ],
   updateRockets: ['rk@parse', 'entities'],
-  updateShip: ['active@parse', 'arm2@parse', 'entities'],
+  updateShip: ['online@parse', 'active@parse', 'arm2@parse', 'entities'],
   updateWaves: ['modes@ready', 'world'],
 };
 

@@ -585,6 +585,7 @@
       return;
     }
     if (net.role === 'host' && !net.partnerReady()) {
+      net.hostWaiting = true; // the session starts the round when the friend is ready
       G.shopMsg = 'On attend que ton ami soit prêt…';
       return;
     }

@@ -1,0 +1,376 @@
+// online/online, part 2 — what travels during a session: the host's world snapshots (topic
+// "a", 12 a second in play, 4 otherwise) and shot snapshots ("b"), the guest's drawing of
+// them, the guest's frame step, and the friend's loadout checked against the catalogues.
+// Publishes KZ.netLoadFrom(record) → a loadout holding only catalogue ids; on KZ.net:
+// hostSend, onWorld, onShots, guestUpdate, sounds.
+// Wraps 'audio.play' and 'ui.banner' (ready): a host with the friend's ship collects sound
+// names for the next snapshot, and every banner of a host in a room is sent ("bn").
+// The loadout key "rv" carries the rocket reload level (an index of KZ.RELOAD); "rl" is the
+// relic list.
+(function () {
+  'use strict';
+  const KZ = window.KZ;
+  const G = KZ.G;
+  const net = KZ.net;
+  const r0 = Math.round;
+  const r1 = (v) => Math.round((Number(v) || 0) * 10) / 10;
+  const r2 = (v) => Math.round((Number(v) || 0) * 100) / 100;
+  const num = (v) => (Number.isFinite(v) ? v : 0);
+  const has = (table, id) => typeof id === 'string' && !!table && Object.prototype.hasOwnProperty.call(table, id);
+
+  // Every id the guest sends is checked; anything unknown falls back to the plain choice.
+  KZ.netLoadFrom = (ld) => {
+    const l = ld && typeof ld === 'object' ? ld : {};
+    const weapon = (id, fallback) => (has(KZ.WEAPONS, id) ? id : fallback);
+    const hull = has(KZ.HULLS, l.h) ? l.h : has(KZ.HULL_ALIAS, l.h) ? KZ.HULL_ALIAS[l.h] : 'epave';
+    const reloads = Array.isArray(KZ.RELOAD) ? KZ.RELOAD.length : 1;
+    const mod = (id) => (KZ.ARM_MODULES && has(KZ.ARM_MODULES, id) ? id : null);
+    const relics = Array.isArray(l.rl) ? l.rl.filter((id) => KZ.RELICS && has(KZ.RELICS, id)).slice(0, 8) : [];
+    const eq = {};
+    for (const id of Array.isArray(l.eq) ? l.eq.slice(0, 64) : []) if (has(KZ.EQUIP, id)) eq[id] = true;
+    const out = {
+      weapon: weapon(l.w, 'petoire'),
+      rocket: has(KZ.ROCKETS, l.r) ? l.r : 'none',
+      reload: Math.max(0, Math.min(reloads - 1, Math.floor(num(l.rv)))),
+      relics,
+      hull,
+      shield: l.sh === 1,
+      magnet: l.mg === 1,
+      autoroq: l.ar === 1,
+      nano: l.nn === 1,
+      drone: l.dr === 1,
+      mount2: l.m2 === 1,
+      w2: weapon(l.w2, null),
+      m2: mod(l.md2),
+      mount3: l.m3 === 1,
+      w3: weapon(l.w3, null),
+      m3: mod(l.md3),
+      eq,
+      shadyBad: typeof l.sb === 'number' || typeof l.sb === 'boolean' ? l.sb : null,
+    };
+    if (l.at != null && KZ.workshop && typeof KZ.workshop.unwire === 'function') {
+      try {
+        out.att = KZ.workshop.unwire(l.at);
+      } catch (e) {
+        out.att = null;
+      }
+    }
+    for (const id in eq) out[id] = true;
+    return out;
+  };
+
+  // ------------------------------------------------------------ host side
+  net.sounds = [];
+  const STATE = { play: 'p', roundEnd: 'r', shop: 's', gameover: 'g', victory: 'v', pause: 'z', title: 't' };
+  const typeIndex = () => {
+    const keys = Object.keys(KZ.ENEMIES || {});
+    const map = new Map(keys.map((k, i) => [k, i]));
+    return { keys, map };
+  };
+  const ship = (p) =>
+    p ? [r0(p.x), r0(p.y), r2(p.tilt), p.inv > 0 ? 1 : 0, p.dead ? 1 : 0, p.sprite || 0, r0(p.w || 0)] : null;
+
+  net.world = () => {
+    const st = STATE[G.state] || 'p';
+    const a = {
+      n: ++net.seq,
+      st,
+      pl: G.planetIdx | 0,
+      rd: G.round | 0,
+      hp: r0(G.p ? G.p.hp : 0),
+      mx: r0(G.p ? G.p.maxHp : 0),
+      ge: r0(net.ge),
+      cb: G.combo | 0,
+      p: [ship(G.p), ship(G.p2)],
+      sd: net.sounds.slice(0, 8),
+    };
+    net.sounds = [];
+    if (st === 'p' || st === 'r' || st === 'z') {
+      const { map } = typeIndex();
+      a.en = G.enemies.slice(0, 64).map((e) => {
+        if (!e.nid) e.nid = ++net.nid;
+        const bits = (e.state & 15) | (e.buried ? 16 : 0) | (e.walk ? 32 : 0) | (e.air ? 64 : 0);
+        return [
+          e.nid,
+          map.has(e.type) ? map.get(e.type) : -1,
+          r0(e.x),
+          r0(e.y),
+          r0(e.w),
+          r0((e.flash || 0) * 9),
+          bits,
+          r0((e.aim || 0) * 100),
+          r0(e.ly || 0),
+          e.alpha == null ? 100 : r0(e.alpha * 100),
+          r1(e.spin),
+        ];
+      });
+      const b = G.boss;
+      a.bs = b
+        ? {
+            id: b.id,
+            x: r0(b.x),
+            y: r0(b.y),
+            hp: r0(b.hp),
+            mx: r0(b.maxHp),
+            ph: b.phase | 0,
+            sp: b.sprite || 0,
+            w: r0(b.w || 0),
+            fl: r1(b.flash),
+            dd: b.dead ? 1 : 0,
+          }
+        : 0;
+    }
+    return a;
+  };
+  net.shots = (n) => {
+    let eb = G.eb.slice(0, 60);
+    let pb = G.pb.slice(0, 50);
+    const build = () => ({
+      n,
+      pb: pb.map((b) => [r0(b.x), r0(b.y), r0(b.vx), r0(b.vy), b.kind || 0, r0(b.r || 3), r1(b.rot)]),
+      eb: eb.map((b) => [
+        r0(b.x),
+        r0(b.y),
+        r0(b.vx),
+        r0(b.vy),
+        r0(b.r || 4),
+        String(b.col || '').replace('#', ''),
+        b.sprite || 0,
+        b.missile ? 1 : b.shard ? 2 : 0,
+        b.big ? 1 : 0,
+      ]),
+      rk: G.rockets.slice(0, 12).map((k) => [r0(k.x), r0(k.y), r0(k.vx), r0(k.vy), k.kind || 0, r1(k.t)]),
+      co: G.coins.slice(0, 40).map((c) => [r0(c.x), r0(c.y)]),
+    });
+    let out = build();
+    while (JSON.stringify(out).length > 3900 && eb.length > 6) {
+      eb = eb.slice(0, r0(eb.length * 0.75));
+      pb = pb.slice(0, r0(pb.length * 0.8));
+      out = build();
+    }
+    return out;
+  };
+  net.hostSend = (dt) => {
+    if (net.role !== 'host' || !net.room) return;
+    net.snapAt -= dt;
+    if (net.snapAt > 0 || !G.p2) return;
+    const playing = G.state === 'play';
+    net.snapAt = playing ? 1 / 12 : 1 / 4;
+    const a = net.world();
+    net.room.emit('a', a);
+    if (a.st === 'p' || a.st === 'r') net.room.emit('b', net.shots(a.n));
+  };
+
+  KZ.wrap(
+    'audio.play',
+    'online',
+    (prev) =>
+      function (name) {
+        if (net.role === 'host' && G.p2 && name !== 'click' && !net.sounds.includes(name) && net.sounds.length < 8)
+          net.sounds.push(String(name));
+        return prev.apply(this, arguments);
+      },
+    'ready',
+  );
+  KZ.wrap(
+    'ui.banner',
+    'online',
+    (prev) =>
+      function (s, c, d, u) {
+        if (net.role === 'host' && net.room) net.room.emit('bn', { s, c, d, u });
+        return prev.apply(this, arguments);
+      },
+    'ready',
+  );
+
+  // ------------------------------------------------------------ guest side
+  const GUEST_STATE = { p: 'play', r: 'play', z: 'play', s: 'shop', g: 'gameover', v: 'victory' };
+  net.onWorld = (a) => {
+    if (!G.netGuest || !a || typeof a !== 'object') return;
+    const first = net.first;
+    net.first = false;
+    net.A = a;
+    net.lastA = window.performance ? window.performance.now() : Date.now();
+    if ((a.pl | 0) !== (G.planetIdx | 0) || !G.backdrop) {
+      try {
+        if (typeof KZ.enterPlanet === 'function') KZ.enterPlanet(a.pl | 0);
+      } catch (e) {
+        /* an unknown planet keeps the current backdrop */
+      }
+    }
+    G.round = a.rd | 0;
+    G.combo = a.cb | 0;
+    if (num(a.ge) > net.seen) {
+      G.money += a.ge - net.seen;
+      net.seen = a.ge;
+    }
+    const want = GUEST_STATE[a.st] || 'play';
+    if (first && (a.st === 'p' || a.st === 'r')) net.midRound = true;
+    if (want === 'shop' && G.state !== 'shop') {
+      net.rdy = false;
+      G.state = 'shop';
+      net.pub(true);
+    } else if (
+      want === 'play' &&
+      ((G.state === 'shop' && (net.rdy || net.midRound)) || G.state === 'gameover' || G.state === 'victory')
+    ) {
+      net.midRound = false;
+      net.rdy = false;
+      G.state = 'play';
+      Object.assign(G.p, { x: 120, y: 340, dead: false, inv: 2, rocketT: 0 });
+      G.p.shieldOn = !!(G.load && G.load.shield);
+      G.boss = null;
+    } else if ((want === 'gameover' || want === 'victory') && G.state !== want) {
+      G.state = want;
+      G.endT = 0;
+      G.vT = 0;
+    }
+    net.banner = a.st === 'r' ? 'MANCHE TERMINÉE' : a.st === 'z' ? 'PAUSE' : '';
+    if (G.p) {
+      G.p.maxHp = num(a.mx) || G.p.maxHp;
+      G.p.hp = num(a.hp);
+    }
+    const hs = Array.isArray(a.p) && a.p[0];
+    if (hs) {
+      if (!G.p2) {
+        G.p2 = KZ.newPlayer();
+        Object.assign(G.p2, { x: hs[0], y: hs[1] });
+      }
+      const q = G.p2;
+      Object.assign(q, {
+        on: true,
+        tx: hs[0],
+        ty: hs[1],
+        tilt: num(hs[2]),
+        inv: hs[3] ? 0.5 : 0,
+        dead: !!hs[4],
+        rad: 12,
+      });
+      if (hs[5]) q.sprite = hs[5];
+      if (hs[6]) q.w = hs[6];
+    }
+    const mine = Array.isArray(a.p) && a.p[1];
+    if (mine && G.p) G.p.inv = mine[3] ? Math.max(G.p.inv, 0.1) : G.p.inv;
+    for (const name of Array.isArray(a.sd) ? a.sd.slice(0, 8) : []) {
+      try {
+        if (KZ.audio && typeof KZ.audio.play === 'function') KZ.audio.play(String(name));
+      } catch (e) {
+        /* an unknown sound */
+      }
+    }
+    if (Array.isArray(a.en)) applyEnemies(a.en);
+    else if (want !== 'play') G.enemies.length = 0;
+  };
+
+  function applyEnemies(list) {
+    const keys = Object.keys(KZ.ENEMIES || {});
+    const seen = new Set();
+    for (const row of list) {
+      if (!Array.isArray(row) || row.length < 11) continue;
+      const [id, ti, x, y, w, fl, bits, aim, ly, alpha, spin] = row;
+      seen.add(id);
+      let e = net.ents.get(id);
+      if (!e) {
+        const type = keys[ti];
+        const d = type && KZ.ENEMIES[type];
+        if (!d) continue; // a type this page does not have
+        e = {
+          type,
+          d,
+          x,
+          y,
+          by: y,
+          t: 0,
+          ph: Math.random() * 6,
+          hp: 1,
+          maxHp: 1,
+          w: d.w,
+          h: d.w * 0.72,
+          flash: 0,
+          vx: 0,
+          vy: 0,
+          state: 0,
+        };
+        net.ents.set(id, e);
+        G.enemies.push(e);
+      }
+      Object.assign(e, {
+        tx: x,
+        ty: y,
+        w,
+        state: bits & 15,
+        buried: !!(bits & 16),
+        walk: !!(bits & 32),
+        air: !!(bits & 64),
+      });
+      e.flash = Math.max(e.flash || 0, num(fl) / 9);
+      e.aim = num(aim) / 100;
+      e.ly = num(ly);
+      e.alpha = num(alpha) / 100;
+      e.spin = num(spin);
+      e.rad = w * (e.d.r || 0.3);
+    }
+    for (const [id, e] of net.ents) {
+      if (seen.has(id)) continue;
+      net.ents.delete(id);
+      const i = G.enemies.indexOf(e);
+      if (i >= 0) G.enemies.splice(i, 1);
+      if (e.x > -40 && e.x < KZ.W + 40 && typeof KZ.explode === 'function') {
+        try {
+          KZ.explode(e.x, e.y, Math.min(1.3, e.w / 90));
+        } catch (err) {
+          /* drawing only */
+        }
+      }
+    }
+  }
+
+  net.onShots = (b) => {
+    if (!G.netGuest || !b || typeof b !== 'object') return;
+    const rows = (l) => (Array.isArray(l) ? l.filter(Array.isArray) : []);
+    G.pb = rows(b.pb).map(([x, y, vx, vy, kind, r, rot]) => ({ x, y, vx, vy, kind, r, rot, dmg: 0, life: 1 }));
+    G.eb = rows(b.eb).map(([x, y, vx, vy, r, col, sprite, k, big]) => ({
+      x,
+      y,
+      vx,
+      vy,
+      r,
+      col: col ? '#' + String(col).replace(/[^0-9a-f]/gi, '') : '#ffffff',
+      sprite: sprite || null,
+      missile: k === 1,
+      shard: k === 2,
+      big: !!big,
+    }));
+    G.rockets = rows(b.rk).map(([x, y, vx, vy, kind, t]) => ({ x, y, vx, vy, kind, t, dead: false }));
+    G.coins = rows(b.co).map(([x, y]) => ({ x, y, vx: 0, vy: 0, v: 0, t: 0, g: 0, pull: false, dead: false }));
+  };
+
+  net.guestUpdate = (dt) => {
+    try {
+      if (typeof KZ.updateBackdrop === 'function') KZ.updateBackdrop(dt, G.boss ? 0.5 : 1);
+    } catch (e) {
+      /* drawing only */
+    }
+    if (G.state === 'play') {
+      KZ.updatePlayer(dt);
+      const k = Math.min(1, 14 * dt);
+      const near = (o) => {
+        if (o && o.tx != null) {
+          o.x += (o.tx - o.x) * k;
+          o.y += (o.ty - o.y) * k;
+        }
+      };
+      G.enemies.forEach(near);
+      near(G.p2);
+      for (const list of [G.pb, G.eb, G.rockets])
+        for (const b of list) {
+          b.x += (b.vx || 0) * dt;
+          b.y += (b.vy || 0) * dt;
+        }
+      G.shake = Math.max(0, (G.shake || 0) - 30 * dt);
+      if (typeof KZ.updateFx === 'function') KZ.updateFx(dt);
+      if (G.p && G.p.maxHp && G.p.hp < G.p.maxHp * 0.25 && Math.random() < 2 * dt) G.flashRed = 0.08;
+    }
+    net.pub(false);
+  };
+})();

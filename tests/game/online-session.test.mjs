@@ -1,0 +1,267 @@
+// The online co-op session (online/online) over a scripted relay: a host retrying taken codes,
+// a guest joining by presence, the friend's loadout checked against the catalogues, money
+// routed to the right wallet, the ready handshake, snapshots reaching the guest, and both
+// ends of a session ending cleanly. The guest never saves.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { gameSandbox } from '../lib/sandbox.mjs';
+
+const plain = (v) => JSON.parse(JSON.stringify(v));
+
+// A relay in the page: every socket is welcomed unless `refuse(hello)` names a reason.
+function relay(sb, refuse = () => null) {
+  const sockets = [];
+  class FakeWS {
+    constructor(url) {
+      this.url = url;
+      this.readyState = 0;
+      this.bufferedAmount = 0;
+      this.sent = [];
+      sockets.push(this);
+      setImmediate(() => {
+        this.readyState = 1;
+        this.onopen && this.onopen({});
+      });
+    }
+    send(text) {
+      const m = JSON.parse(text);
+      this.sent.push(m);
+      if (m.t === 'hello') {
+        const c = refuse(m);
+        this.deliver(c ? { t: 'err', c } : { t: 'welcome', id: 'me', peers: [] });
+      }
+    }
+    close() {
+      if (this.readyState === 3) return;
+      this.readyState = 3;
+      this.onclose && this.onclose({});
+    }
+    deliver(obj) {
+      this.onmessage && this.onmessage({ data: JSON.stringify(obj) });
+    }
+  }
+  sb.window.WebSocket = FakeWS;
+  return sockets;
+}
+
+async function pageAt(url = '?relay=ws://127.0.0.1:1/ws') {
+  const sb = await gameSandbox({ url });
+  await sb.until(() => sb.G.state === 'title', 400);
+  return sb;
+}
+async function waitFor(sb, cond, what, steps = 400) {
+  for (let i = 0; i < steps && !cond(); i++) {
+    await sb.settle();
+    sb.frame();
+  }
+  assert.ok(cond(), what);
+}
+
+test('a host retries up to four codes while they are taken', async () => {
+  for (const [taken, state, err] of [
+    [3, 'ready', null],
+    [4, 'error', 'taken'],
+  ]) {
+    const sb = await pageAt();
+    let n = 0;
+    const sockets = relay(sb, () => (n++ < taken ? 'taken' : null));
+    sb.KZ.net.openP2P(true);
+    await waitFor(sb, () => sb.KZ.net.p2pState !== 'connecting', 'the attempt ends');
+    assert.equal(sb.KZ.net.p2pState, state);
+    assert.equal(sb.KZ.net.p2pErr, err);
+    assert.equal(sockets.length, Math.min(4, taken + 1));
+    const codes = new Set(sockets.map((s) => s.sent[0].room));
+    assert.equal(codes.size, sockets.length, 'a fresh code for every try');
+  }
+});
+
+test('the friend loadout keeps only catalogue ids', async () => {
+  const { KZ } = await pageAt();
+  const weapon = Object.keys(KZ.WEAPONS)[1];
+  const hull = Object.keys(KZ.HULLS)[1];
+  const eq = Object.keys(KZ.EQUIP)[0];
+  const l = KZ.netLoadFrom({
+    w: weapon,
+    h: hull,
+    r: '<img src=x>',
+    rv: 99,
+    w2: 'nope',
+    md2: 'x',
+    rl: ['x', 'y'],
+    eq: [eq, '__proto__', 'constructor'],
+    sh: 1,
+  });
+  assert.equal(l.weapon, weapon);
+  assert.equal(l.hull, hull);
+  assert.equal(l.rocket, 'none');
+  assert.equal(l.reload, KZ.RELOAD.length - 1);
+  assert.equal(l.w2, null);
+  assert.equal(l.m2, null);
+  assert.deepEqual(plain(l.relics), []);
+  assert.deepEqual(Object.keys(l.eq), [eq]);
+  assert.equal(l.shield, true);
+  const junk = KZ.netLoadFrom('garbage');
+  assert.equal(junk.weapon, 'petoire');
+  assert.equal(junk.hull, 'epave');
+});
+
+async function session() {
+  const sb = await pageAt();
+  const sockets = relay(sb);
+  const { KZ, G } = sb;
+  KZ.net.openP2P(true);
+  await waitFor(sb, () => KZ.net.status === 'hosting', 'hosting');
+  const ws = sockets[0];
+  ws.deliver({ t: 'join', id: 'g1', nick: 'Bob' });
+  ws.deliver({
+    t: 'p',
+    id: 'g1',
+    v: { kz: 1, st: 'join', of: 'me', x: 200, y: 300, tl: 0, rk: 0, ds: 0, rdy: 0, ld: { w: 'petoire', h: 'epave' } },
+  });
+  await waitFor(sb, () => KZ.net.role === 'host', 'the session starts');
+  return { sb, KZ, G, ws };
+}
+
+test('host: the friend joins, earns into its own wallet, is waited for, and leaving ends the session', async () => {
+  const { sb, KZ, G, ws } = await session();
+  assert.equal(KZ.net.status, 'playing');
+  assert.equal(KZ.net.partner, 'g1');
+  assert.ok(G.p2 && G.p2Remote && G.coop);
+  assert.equal(G.state, 'shop');
+  const money = G.money;
+  KZ.earn(100, G.p2);
+  assert.equal(G.money, money);
+  assert.equal(KZ.net.ge, 100);
+  KZ.earn(10, G.p);
+  assert.equal(G.money, money + 10);
+  // Snapshots go out, with the friend's gains.
+  ws.sent.length = 0;
+  for (let i = 0; i < 20; i++) sb.frame();
+  const worlds = ws.sent.filter((m) => m.t === 'e' && m.k === 'a');
+  assert.ok(worlds.length >= 1);
+  assert.equal(worlds[worlds.length - 1].d.ge, 100);
+  assert.equal(worlds[worlds.length - 1].d.st, 's');
+  assert.equal(worlds[worlds.length - 1].d.en, undefined, 'no enemies in the shop');
+  // Continue waits for the friend, then starts the round when it is ready.
+  KZ.flow.shopContinue();
+  assert.equal(KZ.net.hostWaiting, true);
+  sb.frame();
+  assert.equal(G.state, 'shop');
+  ws.deliver({ t: 'p', id: 'g1', v: { kz: 1, st: 'join', of: 'me', x: 200, y: 300, tl: 0, rk: 0, ds: 0, rdy: 1 } });
+  await waitFor(sb, () => G.state === 'play', 'the round starts');
+  // The friend's input moves the second ship.
+  ws.deliver({ t: 'p', id: 'g1', v: { kz: 1, st: 'join', of: 'me', x: 300, y: 420, tl: 0.1, rk: 0, ds: 0, rdy: 0 } });
+  for (let i = 0; i < 20; i++) sb.frame();
+  assert.ok(Math.abs(G.p2.y - 420) < 6, String(G.p2.y));
+  // The friend goes: the host plays on alone.
+  ws.deliver({ t: 'leave', id: 'g1' });
+  await waitFor(sb, () => KZ.net.role === 'off', 'the session ends');
+  assert.equal(G.p2Remote, false);
+  assert.ok(KZ.ui.banners.some((b) => b.s === 'BOB A QUITTÉ'));
+});
+
+test('guest: joins the host it sees, never saves, draws snapshots and collects its share', async () => {
+  const sb = await pageAt();
+  const sockets = relay(sb);
+  const { KZ, G } = sb;
+  KZ.net.openP2P(false, 'ABCD');
+  await waitFor(sb, () => KZ.net.p2pState === 'ready', 'connected');
+  const ws = sockets[0];
+  ws.deliver({ t: 'p', id: 'h1', v: { kz: 1, st: 'host' } });
+  await waitFor(sb, () => KZ.net.role === 'guest', 'joined');
+  assert.equal(KZ.net.status, 'joined');
+  assert.ok(G.netGuest && G.noSave);
+  assert.equal(G.state, 'shop');
+  const last = () => ws.sent.filter((m) => m.t === 'p').pop();
+  await waitFor(sb, () => last().v.st === 'join', 'the join presence goes out');
+  const pres = last();
+  assert.equal(pres.v.of, 'h1');
+  assert.ok(pres.v.ld && pres.v.ld.w);
+  const money = G.money;
+  const type = Object.keys(KZ.ENEMIES).indexOf(Object.keys(KZ.ENEMIES)[0]);
+  const world = (n, st, extra) => ({
+    t: 'e',
+    id: 'h1',
+    k: 'a',
+    d: {
+      n,
+      st,
+      pl: 0,
+      rd: 0,
+      hp: 50,
+      mx: 120,
+      ge: 100,
+      cb: 0,
+      p: [
+        [300, 200, 0, 0, 0, 0, 60],
+        [120, 340, 0, 0, 0, 0, 60],
+      ],
+      sd: [],
+      ...extra,
+    },
+  });
+  ws.deliver(world(1, 'p', { en: [[1, type, 500, 200, 60, 0, 0, 0, 0, 100, 0]], bs: 0 }));
+  assert.equal(G.money, money + 100);
+  assert.equal(G.state, 'play', 'joined mid-round: plays at once');
+  assert.equal(G.p.hp, 50);
+  assert.equal(KZ.net.ents.size, 1);
+  ws.deliver(world(2, 'z', { en: [], bs: 0 }));
+  assert.equal(KZ.net.banner, 'PAUSE');
+  assert.equal(KZ.net.ents.size, 0);
+  assert.equal(G.money, money + 100, 'a share is paid once');
+  // The host goes: back to the title.
+  ws.deliver({ t: 'leave', id: 'h1' });
+  await waitFor(sb, () => G.state === 'title', 'back to the title');
+  assert.equal(G.netGuest, false);
+});
+
+test('the "Jouer en ligne" window: main view, the list, a failure text, and the waiting host', async () => {
+  const sb = await pageAt('?relay=ws://127.0.0.1:1/ws');
+  relay(sb, () => 'nocode');
+  const { KZ } = sb;
+  const texts = () => sb.ctx.texts().join(' | ');
+  KZ.onlineUI.open();
+  sb.ctx.calls.length = 0;
+  for (let i = 0; i < 3; i++) sb.frame();
+  await sb.settle();
+  sb.frame();
+  for (const t of ['Ton pseudo', 'Parties ouvertes', 'Rejoindre avec un code', 'Créer une partie privée'])
+    assert.ok(texts().includes(t), t);
+  assert.ok(texts().includes('Serveur injoignable.'), 'the list fetch failed');
+  KZ.net.openP2P(false, 'ABCD');
+  await waitFor(sb, () => KZ.net.p2pState === 'error', 'refused');
+  sb.ctx.calls.length = 0;
+  sb.frame();
+  assert.ok(texts().includes('Code introuvable : vérifie les 4 lettres.'), texts());
+  // A private room waits with its code in large letters.
+  relay(sb);
+  KZ.vps.pub = false;
+  KZ.net.openP2P(true);
+  await waitFor(sb, () => KZ.net.status === 'hosting', 'hosting');
+  sb.ctx.calls.length = 0;
+  sb.frame();
+  assert.ok(texts().includes('PARTIE PRIVÉE : seul ton ami a le code'), texts());
+  assert.ok(texts().includes(KZ.net.p2pCode));
+  KZ.onlineUI.close();
+  assert.equal(KZ.net.room, null, 'closing the window closes a room without a session');
+});
+
+test('an invitation link joins by itself on this machine, and asks first for a relay elsewhere', async () => {
+  for (const [url, answer, joins] of [
+    ['?relay=ws://127.0.0.1:9/ws&code=abcd', null, true],
+    ['?relay=ws://far.example/ws&code=abcd', false, false],
+    ['?relay=ws://far.example/ws&code=abcd', true, true],
+    ['?relay=ws://127.0.0.1:9/ws&code=AB1', null, false],
+  ]) {
+    const sb = await gameSandbox({ url });
+    const sockets = relay(sb);
+    const asked = [];
+    sb.window.confirm = (q) => (asked.push(q), answer);
+    for (let i = 0; i < 120; i++) sb.frame(1000 / 60);
+    await sb.settle();
+    assert.equal(sockets.length > 0, joins, url);
+    assert.equal(asked.length, answer === null ? 0 : 1, url);
+    if (asked.length) assert.match(asked[0], /ABCD.*far\.example/);
+    if (joins) assert.equal(sockets[0].sent[0].room, 'ABCD');
+  }
+});
