@@ -10,6 +10,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { build as buildArt } from '../../tools/steps/art.mjs';
 import { build as buildGunArt } from '../../tools/steps/gun-art.mjs';
+import { build as buildRigArt } from '../../tools/steps/rig-art.mjs';
 import { assemblePage } from '../../tools/page.mjs';
 import { gameSandbox, ROOT } from '../lib/sandbox.mjs';
 
@@ -29,6 +30,7 @@ before(
     try {
       await buildArt(ctx);
       await buildGunArt(ctx);
+      await buildRigArt(ctx);
     } finally {
       console.log = log;
     }

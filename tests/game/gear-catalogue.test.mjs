@@ -12,7 +12,8 @@ import { seededRandom } from '../lib/sandbox.mjs';
 const DT = 1 / 60;
 
 async function run(item, seed = 5) {
-  const { sb, KZ, G } = await combatSandbox({ seed: 11 });
+  // (no scripted round: the round is the script below)
+  const { sb, KZ, G } = await combatSandbox({ seed: 11, url: '?rounds=0' });
   KZ.pressureOf = () => ({ tier: 0, hp: 1, dmg: 1, dens: 1 });
   G.owned.rockets = ['frelon'];
   Object.assign(G.load, { rocket: 'frelon', reload: 0 });
@@ -28,7 +29,8 @@ async function run(item, seed = 5) {
   if (KZ.fluid && KZ.fluid.seed) KZ.fluid.seed(seed);
   for (const k of ['pups', 'holes']) if (Array.isArray(G[k])) G[k].length = 0;
   G.clock = 0;
-  // No director and creatures that hold still: the round is the script below, nothing else.
+  // No director and creatures that hold still (ones without a brain of their own): the round
+  // is the script below, nothing else.
   KZ.updateWaves = () => {};
   KZ.AI.still = () => {};
   const still = (e) => {
@@ -78,16 +80,16 @@ async function run(item, seed = 5) {
     if (i === 0)
       for (const x of [520, 560, 600]) {
         // a tough row in the line of fire, for what pierces
-        const e = still(KZ.spawn('p1_libellule', x, KZ.muzzle(p).y));
+        const e = still(KZ.spawn('kessa_jelly', x, KZ.muzzle(p).y));
         if (e) e.hp = 1e4;
       }
     if (i % 30 === 0) {
-      still(KZ.spawn('p1_libellule', 420 + (i % 90), 200 + (i % 140)));
+      still(KZ.spawn('kessa_jelly', 420 + (i % 90), 200 + (i % 140)));
       G.coins.push({ x: p.x + 140, y: p.y + 30, vx: 0, vy: 0, t: 0, g: 0, v: 1, dead: false });
       KZ.eb(p.x + 300, p.y, -600, 0, { r: 6, dmg: 8 });
     }
     if (i === 150) {
-      const e = still(KZ.spawn('p1_libellule', p.x + 6, p.y));
+      const e = still(KZ.spawn('kessa_jelly', p.x + 6, p.y));
       if (e) e.hp = 500;
     }
     G.heals.length = 0; // repair packs fall by chance: none in this round

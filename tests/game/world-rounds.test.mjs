@@ -416,7 +416,9 @@ test('every hazard warns, acts, ends and draws; hits go through hurtPlayer with 
     while (!h.done && t < 30) {
       // the ship sits on the floor under the first column it was warned of
       G.p.x = (h.rocks && h.rocks[0].x) || (h.cracks && h.cracks[0].x) || (h.xs && h.xs[0]) || G.p.x;
-      G.p.y = id === 'laserLanes' ? h.pos[[...Array(h.pos.length).keys()].find((i) => !h.safe.has(i))] : 470;
+      // (for the lasers, the burning lane nearest the middle, well inside the ship's reach)
+      const burning = id === 'laserLanes' ? h.pos.filter((_, i) => !h.safe.has(i)) : [];
+      G.p.y = burning.length ? burning.reduce((a, b) => (Math.abs(b - 270) < Math.abs(a - 270) ? b : a)) : 470;
       G.p.inv = 0;
       steps(KZ, G, 1);
       t += STEP;
@@ -466,8 +468,9 @@ test('hit counters: one per 0.4 s, even in god mode, with the potential damage',
   }
   const st = KZ.rounds.stats;
   assert.equal(st.hits, 3, 'a second of hits every step counts 3 (0, 0.4, 0.8 s)');
-  const d = G.diff.dmg * KZ.pressure().dmg;
-  assert.ok(Math.abs(st.potential - 30 * d) < 1e-9);
+  // (away from a boss, the fairness layer weighs every hit before it reaches the counters)
+  const d = G.diff.dmg * KZ.pressure().dmg * (G.boss ? 1 : KZ.MONSTER_HURT || 1);
+  assert.ok(Math.abs(st.potential - 30 * d) < 1e-9, `${st.potential} vs ${30 * d}`);
 });
 
 test('?rounds=<world>:<n> starts a new game in that round; an unknown world starts nothing', async () => {
