@@ -68,8 +68,11 @@ for (const width of [960, 1260]) {
         return window.KZ.puppet.debris.length;
       });
       assert.ok(pieces >= 6 * 9, `${pieces} pieces after the deaths`);
+      // The last death (offset 0.6 s) was at 6.5 s; what dies of it later (a brood, a mine's
+      // ring) throws its pieces later too: all are gone within a few seconds more.
       const left = await game.evaluate(() => {
-        window.KZ.labTick(3.4 * 60); // the last death (offset 0.6 s) was at 6.5 s
+        window.KZ.labTick(3.4 * 60);
+        for (let i = 0; i < 8 && window.KZ.puppet.debris.length; i++) window.KZ.labTick(60);
         return window.KZ.puppet.debris.length;
       });
       assert.equal(left, 0, 'every piece gone');

@@ -81,8 +81,9 @@ test('a busy menu fits in 540 units; the online ways show only when online play 
   assert.deepEqual(plain(TM.entries(true).map((e) => e.id)), ['continue', 'play', 'route', 'collection', 'modes']);
   assert.match(TM.entries(true)[0].sub, /^Kessa · .+ · 120 \$$/i);
   assert.deepEqual(plain(KZ.titleLaunch.players()), ['Solo', 'À deux']);
-  // An online session with a friend hosting.
+  // An online session with a friend hosting, a relay configured.
   KZ.net = onlineSession([{ id: 'h1' }]);
+  KZ.vps.available = () => true;
   const ids = TM.entries(true).map((e) => e.id);
   assert.deepEqual(plain(ids), ['joinlive', 'continue', 'play', 'route', 'collection', 'modes']);
   assert.equal(TM.entries(true)[2].label, 'NOUVELLE PARTIE');

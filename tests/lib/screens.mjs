@@ -78,10 +78,13 @@ export async function inShop({ launcher, browser, width, style = 'relief' }) {
   await game.evaluate(() => {
     KZ.G.state = 'shop';
     KZ.G.p.hp -= 40;
+    // This visit's next stop is already chosen: CONTINUER starts the round (the route
+    // chooser has its own tests).
+    if (KZ.routes && typeof KZ.routes.state === 'function') KZ.routes.state().stopDone = KZ.routes.key();
   });
   await frames(game.page, 30);
   return game;
 }
 
 /** The shop's slots whose items have pictures, for looking at each list. */
-export const PICTURE_SLOTS = ['weapon', 'hull', 'rocket', 'equip'];
+export const PICTURE_SLOTS = ['weapon', 'arm2', 'hull', 'rocket', 'equip'];

@@ -40,10 +40,13 @@
   };
 
   // Online play: the online modules replace the stand-in session (whose status is absent or
-  // 'unavailable') with one that can open.
+  // 'unavailable') with one that can open, and the relay transport must be loaded with a relay
+  // configured.
   KZ.onlineReady = function () {
     const n = KZ.net;
-    return !!(n && fn(n.open) && typeof n.status === 'string' && n.status !== 'unavailable');
+    if (!(n && fn(n.open) && typeof n.status === 'string' && n.status !== 'unavailable')) return false;
+    const V = KZ.vps;
+    return !!(V && fn(V.available) && V.available());
   };
 
   const sentence = (s) => {
