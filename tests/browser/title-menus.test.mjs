@@ -139,7 +139,11 @@ for (const width of [960, 1260]) {
       await shot('launch-unlocked');
       await page.evaluate(() => KZ.titleLaunch.close());
       await frames(page, 20);
-      await page.keyboard.press('ArrowDown'); // the icon row: AIDE
+      // Down through the menu's doors (other modules add some) to the icon row: AIDE.
+      for (let i = 0; i < 8 && (await page.evaluate(() => KZ.titleState.focus)) !== 'help'; i++) {
+        await page.keyboard.press('ArrowDown');
+        await frames(page, 2);
+      }
       assert.equal(await page.evaluate(() => KZ.titleState.focus), 'help');
       await page.keyboard.press('Enter');
       await shot('help');
