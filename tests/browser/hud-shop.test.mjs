@@ -122,6 +122,8 @@ test('gamepad only: d-pad to a gun, A buys it, Start continues', async () => {
     { page } = game;
   await page.evaluate(() => {
     KZ.G.state = 'shop';
+    // the next stop is already chosen: Start begins the round (the chooser has its own tests)
+    if (KZ.routes) KZ.routes.state().stopDone = KZ.routes.key();
   });
   await frames(page, 20);
   const tap = async (i) => {
