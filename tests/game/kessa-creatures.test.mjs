@@ -316,16 +316,18 @@ test('every chapter-1 death throws its pieces, which fall and vanish; the pool n
     KZ.p1fx.clear();
     const e = KZ.P1.test.drop(id);
     run(5);
-    const y0 = e.y;
     KZ.P1.test.breakOne(e);
     const live = KZ.p1fx.pieces.filter((p) => p.on);
     assert.ok(live.length >= 2, `${id}: pieces thrown`);
+    // thrown up at random speeds, they come down under gravity: half a second on, they sink
     run(30);
+    const mid = live.map((p) => p.y);
+    run(10);
     assert.ok(
-      live.some((p) => p.on && p.y > y0),
+      live.some((p, i) => p.on && p.y > mid[i]),
       `${id}: pieces fall`,
     );
-    run(80);
+    run(70);
     assert.equal(KZ.p1fx.count(), 0, `${id}: all gone after 1.6 s`);
     void G;
   }
