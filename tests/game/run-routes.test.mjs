@@ -274,3 +274,25 @@ test('the route state lives in the run save and comes back only with its own run
   KZ.loadGame(Object.assign({}, saved, { runId: 5 }));
   assert.equal(R.state().next, null, 'another run starts fresh');
 });
+
+test('the shop header names the next round with the chosen kind, before the money', async () => {
+  const { sb, KZ, G, R } = await run({ world: 0, round: 2 });
+  KZ.TH.cache.on = false; // every label drawn on the page's canvas
+  const header = () => {
+    sb.ctx.clearCalls();
+    sb.frames(2);
+    return sb.ctx.texts().filter((s) => /^(Chapitre|manche|le boss)/.test(s));
+  };
+  const plain = header();
+  assert.ok(plain.includes('Chapitre 1'), plain.join(' | '));
+  assert.ok(
+    plain.some((s) => /^manche 3\/\d$/.test(s)),
+    plain.join(' | '),
+  );
+  R.choose({ type: 'elite' });
+  assert.ok(header().some((s) => /^manche 3\/\d · élite$/.test(s)));
+  R.choose({ type: 'challenge', ch: 'chrono' });
+  assert.ok(header().some((s) => /^manche 3\/\d · défi$/.test(s)));
+  G.round = KZ.ROUNDS_PER_PLANET - 1;
+  assert.ok(header().includes("le boss t'attend"));
+});
