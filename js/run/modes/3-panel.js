@@ -129,7 +129,7 @@
 
   function kitLines(k) {
     if (k.budget) return k.line.split(' · ');
-    const out = [gunName(k.gun), nameIn(KZ.HULLS, k.hull), nameIn(KZ.ROCKETS, k.rocket) + ' · recharge ' + k.reload];
+    const out = [gunName(k.gun), nameIn(KZ.HULLS, k.hull), nameIn(KZ.ROCKETS, k.rocket), 'Rechargement ' + k.reload];
     for (const g of k.gear || []) out.push(nameIn(KZ.EQUIP, g));
     if (k.arm) out.push('2e bras : ' + gunName(k.arm));
     return out;
@@ -153,9 +153,9 @@
       const f = TH.face;
       TH.txt(TH.s4.sc(k.name), kx + 16, f.y + 26, { size: 24, base: 'middle' });
       kitLines(k)
-        .slice(0, 5)
+        .slice(0, 6)
         .forEach((l, j) =>
-          TH.txt(TH.fit(l, cw - 32, 17), kx + 16, f.y + 60 + j * 24, {
+          TH.txt(TH.fit(l, cw - 32, 17), kx + 16, f.y + 58 + j * 22, {
             size: 17,
             base: 'middle',
             color: on ? TH.cream : TH.dim,
@@ -267,7 +267,8 @@
       sub: 'Hors campagne : ta partie reste intacte',
       noEsc: true,
     });
-    const ready = p.t >= 0.2;
+    // input waits 0.2 s after the panel opened (the press that opened it is spent)
+    const ready = TH.time() - U.t0 >= 0.2;
     const x = p.cx,
       w = p.cw;
     const t = TH.tabs(TABS, x, p.cy - 8, w, 52, U.tab, { id: 'mtab', keys: false });

@@ -23,6 +23,15 @@
     const d = KZ.BOSS_DEFS && KZ.BOSS_DEFS[id];
     return TH.s4.sc((d && d.name) || String(id).toUpperCase());
   };
+  // Seconds since the mode's record entered a screen (its own clock: a slow frame must not
+  // restart it, as the kit's screen clock does after half a second without a draw).
+  const since = (c, st) => {
+    if (c.shownIn !== st + ':' + c.i) {
+      c.shownIn = st + ':' + c.i;
+      c.shownAt = TH.time();
+    }
+    return TH.time() - c.shownAt;
+  };
   const txt = (s, x, y, o) => TH.txt(s, x, y, Object.assign({ plain: true, base: 'middle' }, o));
 
   // ---------------------------------------------------------------- the HUD tag
@@ -66,7 +75,7 @@
     });
     const x = p.cx,
       w = p.cw,
-      ready = p.t >= 0.5;
+      ready = since(c, 'rushShop') >= 0.5;
     txt('Prochain : ' + bossName(next.id), x, p.cy + 22, { size: 26, color: TH.cream, plain: false });
     const world = KZ.PLANETS && KZ.PLANETS[next.w];
     if (world) txt(TH.s4.sc(world.name), x + w, p.cy + 22, { size: 18, align: 'right', color: TH.dim });
@@ -106,20 +115,20 @@
       ready
     )
       M.repair('all') ? TH.sfx('buy') : TH.sfx('nope');
-    const go = TH.btn('Boss suivant', x + w - 300, p.y + p.h - 96, 300, 62, {
-      id: 'rush:next',
-      kind: 'primary',
-      size: 24,
-    });
     TH.hints(
       [
         ['ESPACE', 'boss suivant'],
         ['H', 'tout réparer'],
       ],
       x,
-      p.y + p.h - 64,
+      by + 88,
       { size: 15 },
     );
+    const go = TH.btn('Boss suivant', x + w - 280, p.y + p.h - 96, 280, 62, {
+      id: 'rush:next',
+      kind: 'primary',
+      size: 24,
+    });
     p.end();
     if (!ready) return;
     if (TH.hit('h')) M.repair('all') ? TH.sfx('buy') : TH.sfx('nope');
@@ -194,7 +203,7 @@
     const p = TH.screen('modeEnd', { w: 700, h: 430, y: 60, veil: 0.7, title: name, cross: false, noEsc: true });
     const x = p.cx,
       w = p.cw,
-      ready = p.t >= 0.6;
+      ready = since(c, 'modeEnd') >= 0.6;
     txt(endTitle(c), x + w / 2, p.cy + 30, {
       size: 44,
       align: 'center',
