@@ -194,22 +194,22 @@
 
   function gallery(x, y, w, h) {
     const all = M.galleryBosses();
-    const cols = 4,
+    const cols = w >= 1000 ? 5 : 4,
       gap = 10,
       cw = (w - gap * (cols - 1)) / cols,
       chh = 66;
-    const rowsMax = Math.max(1, Math.floor((h - 76) / (chh + 8)));
+    const rowsMax = Math.max(1, Math.floor((h - 62) / (chh + 6)));
     const first =
       clamp(Math.floor(U.sel / cols) - rowsMax + 1, 0, Math.max(0, Math.ceil(all.length / cols) - rowsMax)) * cols;
     all.slice(first, first + rowsMax * cols).forEach((b, k) => {
       const i = first + k,
         bx = x + (k % cols) * (cw + gap),
-        by = y + Math.floor(k / cols) * (chh + 8);
+        by = y + Math.floor(k / cols) * (chh + 6);
       const world = (KZ.PLANETS || [])[b.w];
       const best = b.open ? M.galleryBest(b.id) : null;
       const r = TH.s4.card(bx, by, cw, chh, {
         id: 'mg:' + b.id,
-        title: b.name,
+        title: b.open ? b.name : TH.fit(TH.s4.sc(b.name), cw - 70, 22), // clear of the padlock
         line: b.open
           ? best
             ? 'Record ' + dec1(best)
@@ -225,6 +225,15 @@
         TH.sfx('click');
       }
     });
+    // the bosses further down (the grid follows the selection)
+    const below = all.length - (first + rowsMax * cols);
+    if (below > 0)
+      TH.chip(`▼ ${below} de plus`, x + w, y + rowsMax * (chh + 6) - 2, {
+        size: 15,
+        h: 24,
+        align: 'right',
+        col: TH.s1,
+      });
     // the gun chosen
     const gy = y + h - 62,
       list = guns();
