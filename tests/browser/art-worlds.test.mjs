@@ -26,7 +26,7 @@ test.after(async () => {
 for (let w = 0; w < WORLDS; w++) {
   test(`world ${w}: a round is played with every picture there and no error`, { timeout: 240000 }, async () => {
     bad.length = 0;
-    const game = await openGame({ launcher, browser, params: { start: `${w},1`, god: 1, bot: 1, speed: 8 } });
+    const game = await openGame({ launcher, browser, params: { start: `${w},1`, god: 1, bot: 1, speed: 16 } });
     try {
       await game.waitState('play', 60000);
       const planet = await game.evaluate(() => window.KZ.G.planet && window.KZ.G.planet.id);
