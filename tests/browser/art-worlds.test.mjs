@@ -24,7 +24,7 @@ test.before(async () => {
   browser.context.on('response', (r) => {
     if (r.status() >= 400) bad.push(`${r.status()} ${new URL(r.url()).pathname}`);
   });
-  game = await openGame({ launcher, browser, params: { start: '0,0', god: 1, bot: 1, speed: 8 } });
+  game = await openGame({ launcher, browser, params: { start: '0,0', god: 1, bot: 1, speed: 16 } });
 });
 test.after(async () => {
   if (game) await game.close();
