@@ -107,7 +107,7 @@ const TABLE = `
 + sound/hullsfx
 # progression, run features
 - screens/recap
-- progression/share
++ progression/share
 - progression/skins
 - screens/mobile
 - screens/access
@@ -174,7 +174,7 @@ const TABLE = `
 # late layers: each wraps what the modules above have set up
 - screens/ui_gallery
 + flow/chapters
-- progression/scores
++ progression/scores
 + run/evo
 - progression/bank
 + run/harvest
@@ -187,7 +187,7 @@ const TABLE = `
 - worlds/galaxy_art
 - worlds/galaxy
 + progression/atelier
-- progression/telemetry
++ progression/telemetry
 - progression/route_chasseur
 - screens/bilan
 `;
