@@ -106,7 +106,7 @@ const TABLE = `
 + sound/hullsfx_clips
 + sound/hullsfx
 # progression, run features
-- screens/recap
++ screens/recap
 + progression/share
 - progression/skins
 - screens/mobile
@@ -189,7 +189,7 @@ const TABLE = `
 + progression/atelier
 + progression/telemetry
 - progression/route_chasseur
-- screens/bilan
++ screens/bilan
 `;
 
 function parse(table) {
