@@ -108,6 +108,12 @@
       }
     }
   }
+  // The largest size from max down to min at which s fits in w, then cut if it still does not.
+  function fitted(s, w, max, min = 15) {
+    let size = max;
+    while (size > min && TH.tw(s, size) > w) size--;
+    return { s: TH.fit(s, w, size), size };
+  }
   const ink = (o) => Object.assign({ color: TH.paperTxt, stroke: false, plain: true }, o);
   function dotted(x, y, w) {
     TH.dots(x, y, w);
@@ -131,7 +137,8 @@
       const cause = d.cause ? d.cause.label : 'Un tir ennemi';
       const half = (w - 60) / 2;
       TH.txt('Cause principale', x + 22, y + 118, ink({ size: 16, color: TH.paperDim }));
-      TH.txt(TH.fit(cause, half, 24), x + 22, y + 146, ink({ size: 24, color: INK_RED }));
+      const cf = fitted(cause, half, 24, 16);
+      TH.txt(cf.s, x + 22, y + 146, ink({ size: cf.size, color: INK_RED }));
       TH.txt(
         (d.cause ? d.cause.pct : 100) + ' % de tes dégâts reçus',
         x + 22,
@@ -140,7 +147,8 @@
       );
       const bx = x + 40 + half;
       TH.txt('Coup de grâce', bx, y + 118, ink({ size: 16, color: TH.paperDim }));
-      TH.txt(TH.fit(d.blow ? d.blow.label : '—', half, 20), bx, y + 146, ink({ size: 20 }));
+      const bf = fitted(d.blow ? d.blow.label : '—', half, 20, 15);
+      TH.txt(bf.s, bx, y + 146, ink({ size: bf.size }));
       if (d.blow) {
         const dash = d.blow.dash;
         TH.txt(
@@ -263,8 +271,9 @@
       return;
     }
     if (!r.prev) {
-      TH.txt(TH.fit("Premier contrat inscrit : le record, c'est toi.", w - 28, 18), x + 14, mid, {
-        size: 18,
+      const f = fitted("Premier contrat inscrit : le record, c'est toi.", w - 28, 18, 14);
+      TH.txt(f.s, x + 14, mid, {
+        size: f.size,
         base: 'middle',
         color: TH.good,
         plain: true,
