@@ -105,7 +105,9 @@ test('Effacer: Entrée twice answers NON and keeps the profile; OUI empties it a
   KZ.G.state = 'title';
   U.openAt('title', 4);
   sb.frames(5);
-  tap(sb, 'ArrowDown');
+  // down the tab's rows to « Effacer la progression » (the game report's row may come first)
+  const wipeRow = U.controls(4).findIndex((c) => c.id === 'wipe');
+  for (let i = 0; i <= wipeRow; i++) tap(sb, 'ArrowDown');
   tap(sb, 'Enter');
   assert.equal(U.confirm, true);
   tap(sb, 'Enter');

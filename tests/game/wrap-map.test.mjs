@@ -86,8 +86,8 @@ const MAP = {
   'flow.update': ['recap@load', 'main'],
   gearNewRound: ['active-hint@parse', 'active@parse', 'gear'],
   hurtPlayer: [
-    'telemetry@outer',
     'bossfair@outer',
+    'telemetry@load',
     'relics@load',
     'meta@load',
     'rounds@parse',

@@ -5,7 +5,8 @@
 // Publishes on KZ.telemetry: WORDS (attack tokens → French words), SOURCES (damage-source
 // words), word(token), whoHit(src, ship), labelOf(hit), record(hit), analyse(), stamp().
 // KZ.reineDbg(why) when no module has one (stamps a reason with the game clock).
-// Wraps (load): updateBullets (stamping); (outer) hurtPlayer, outermost, to record each hit.
+// Wraps (load): updateBullets (stamping), hurtPlayer (every hit recorded: the outermost
+// layer at load, so only the fairness layer, which may refuse a hit, runs outside it).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -448,6 +449,6 @@
         }
         return r;
       },
-    'outer',
+    'load',
   );
 })();
