@@ -90,7 +90,7 @@ const TABLE = `
 # progression, ship and run features
 + progression/profile
 + progression/meta
-- progression/codex
++ progression/codex
 + run/routes
 + ship/dash
 + ship/active
@@ -108,7 +108,7 @@ const TABLE = `
 # progression, run features
 + screens/recap
 + progression/share
-- progression/skins
++ progression/skins
 - screens/mobile
 - screens/access
 + creatures/affixes
