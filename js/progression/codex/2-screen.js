@@ -18,6 +18,17 @@
   const PR = () => KZ.profile;
   const PW = 856,
     PH = 346;
+  // A paragraph in ink on paper (no outline), at most max lines; returns its height.
+  function inkPara(s, x, y, w, size, max, col) {
+    let lines = TH.wrap(s, w, size);
+    if (lines.length > max) {
+      lines = lines.slice(0, max);
+      lines[max - 1] = TH.fit(lines[max - 1] + '…', w, size);
+    }
+    const lh = Math.round(size * 1.25);
+    lines.forEach((l, i) => TH.txt(l, x, y + i * lh, { size, color: col || TH.paperTxt, stroke: false, plain: true }));
+    return lines.length * lh;
+  }
   const ink = (o) => Object.assign({ color: TH.paperTxt, stroke: false, plain: true }, o);
 
   function creature(id, x, y, s, seen) {
@@ -70,18 +81,7 @@
         ny = y + 10 + (ch + 8);
       TH.paper(nx, ny, cw, ch, { r: 10 });
       TH.txt('Règle de Kessa', nx + 10, ny + 26, ink({ size: 17 }));
-      TH.para(
-        'Chaque danger s\u2019annonce par une lueur chaude : lis-la, puis esquive.'.replace('\u2019', "'"),
-        nx + 10,
-        ny + 48,
-        cw - 20,
-        {
-          size: 15,
-          max: 5,
-          color: TH.paperTxt,
-          stroke: false,
-        },
-      );
+      inkPara("Chaque danger s'annonce par une lueur chaude : lis-la, puis esquive.", nx + 10, ny + 48, cw - 20, 15, 5);
     }
     // the sheet
     const sx = x + gw + 14;
@@ -103,10 +103,10 @@
       y + 162,
       ink({ size: 16, color: TH.paperDim }),
     );
-    const ny = TH.para(b.does, sx + 18, y + 186, sw - 36, { size: 15, max: 4, color: TH.paperTxt, stroke: false });
+    const ny = inkPara(b.does, sx + 18, y + 186, sw - 36, 15, 4, TH.paperTxt);
     const sy = Math.max(y + 256, typeof ny === 'number' ? ny + 8 : y + 256);
     TH.txt('Signal', sx + 18, sy, ink({ size: 17, color: '#b0202e' }));
-    TH.para(b.signal, sx + 18, sy + 20, sw - 36, { size: 15, max: 2, color: TH.paperTxt, stroke: false });
+    inkPara(b.signal, sx + 18, sy + 20, sw - 36, 15, 2, TH.paperTxt);
     TH.txt('Tués : ' + fmt(C.kills(b.id)), sx + sw - 18, y + h - 16, ink({ size: 16, align: 'right' }));
   }
 
@@ -149,7 +149,7 @@
       sw = w - cw - 14;
     TH.paper(sx, y, sw, h, { mark: 'ring' });
     TH.txt(ch.contract || 'Contrat n°' + ch.n, sx + 18, y + 34, ink({ size: 22, plain: false }));
-    TH.para(ch.targetWho || '', sx + 18, y + 60, sw - 36, { size: 16, max: 3, color: TH.paperTxt, stroke: false });
+    inkPara(ch.targetWho || '', sx + 18, y + 60, sw - 36, 16, 3, TH.paperTxt);
     TH.txt('Le combat', sx + 18, y + 134, ink({ size: 18, color: '#b0202e' }));
     if (!beaten) {
       TH.lock(sx + 26, y + 164, 16, TH.paperDim);
@@ -159,7 +159,7 @@
     C.BOSS_PHASES.forEach(([name, text], i) => {
       const py = y + 162 + i * 58;
       TH.txt(i + 1 + ' · ' + name, sx + 18, py, ink({ size: 17 }));
-      TH.para(text, sx + 18, py + 20, sw - 36, { size: 15, max: 2, color: TH.paperDim, stroke: false });
+      inkPara(text, sx + 18, py + 20, sw - 36, 15, 2, TH.paperDim);
     });
   }
 
@@ -207,7 +207,7 @@
     M.trophy(sx + sw / 2, y + 84, 64);
     TH.txt(TH.fit(a.name, sw - 90, 22), sx + 18, y + 146, ink({ size: 22, plain: false }));
     if (done) TH.chip('Fait', sx + sw - 16, y + 128, { size: 15, h: 24, align: 'right', col: TH.relief.col.lime });
-    TH.para(a.desc, sx + 18, y + 170, sw - 36, { size: 16, max: 2, color: TH.paperTxt, stroke: false });
+    inkPara(a.desc, sx + 18, y + 170, sw - 36, 16, 2, TH.paperTxt);
     TH.txt('Progression', sx + 18, y + 228, ink({ size: 16, color: TH.paperDim }));
     const v = Math.min(a.goal, C.achValue(a));
     TH.txt(fmt(v) + ' / ' + fmt(a.goal), sx + sw - 18, y + 228, ink({ size: 16, align: 'right' }));
@@ -279,7 +279,7 @@
     TH.txt(TH.fit(ch.title || '', pw - 40, 26), 20, 66, ink({ size: 26, plain: false }));
     TH.txt(TH.fit((ch.hunter || '') + ' · ' + (ch.hunterWho || ''), pw - 40, 16), 20, 94, ink({ size: 16 }));
     TH.txt(TH.fit(ch.place || '', pw - 40, 16), 20, 118, ink({ size: 16, color: TH.paperDim }));
-    TH.para('« ' + (ch.order || '') + ' »', 20, 148, pw - 40, { size: 17, max: 3, color: TH.paperTxt, stroke: false });
+    inkPara('« ' + (ch.order || '') + ' »', 20, 148, pw - 40, 17, 3, TH.paperTxt);
     TH.txt('— le Registre des primes', pw - 20, 230, ink({ size: 15, align: 'right', color: TH.paperDim }));
     TH.stat('Cible', ch.target || '', 20, 270, pw - 40, { size: 17, vsize: 19 });
     const rx = pw + 16,
@@ -396,7 +396,7 @@
       ' · ' +
       fmt(n.kills) +
       ' tués';
-    const s = TH.screen('codex', { w: Math.min(1120, W - 28), h: 516, y: 12, title: 'Collection', sub, noEsc: true });
+    const s = TH.screen('codex', { w: Math.min(1120, W - 28), h: 500, y: 28, title: 'Collection', sub, noEsc: true });
     const names = [
       'Bestiaire ' + n.seen + '/' + n.beasts,
       'Boss ' + n.boss + '/1',

@@ -114,6 +114,17 @@
     while (size > min && TH.tw(s, size) > w) size--;
     return { s: TH.fit(s, w, size), size };
   }
+  // A paragraph in ink on paper (no outline), at most max lines; returns its height.
+  function inkPara(s, x, y, w, size, max, col, lh0) {
+    let lines = TH.wrap(s, w, size);
+    if (lines.length > max) {
+      lines = lines.slice(0, max);
+      lines[max - 1] = TH.fit(lines[max - 1] + '…', w, size);
+    }
+    const lh = lh0 || Math.round(size * 1.25);
+    lines.forEach((l, i) => TH.txt(l, x, y + i * lh, { size, color: col || TH.paperTxt, stroke: false, plain: true }));
+    return lines.length * lh;
+  }
   const ink = (o) => Object.assign({ color: TH.paperTxt, stroke: false, plain: true }, o);
   function dotted(x, y, w) {
     TH.dots(x, y, w);
@@ -130,7 +141,7 @@
     const rt = fn(UIr.roundTxt) ? UIr.roundTxt(d.round - 1, G.planetIdx || 0, { short: true }) : 'manche ' + d.round;
     let place = d.world + ' · ' + rt;
     if (!d.win) place += ' · ' + d.diff + (d.asc ? ' · ASC ' + d.asc : '');
-    TH.txt(TH.fit(place, w - 170, 18), x + 22, y + 68, ink({ size: 18, color: TH.paperDim }));
+    TH.txt(TH.fit(place, w - 250, 18), x + 22, y + 68, ink({ size: 18, color: TH.paperDim }));
     stamp(x + w - 110, y + 52, d.win, t);
     dotted(x + 20, y + 92, w - 40);
     if (!d.win) {
@@ -159,9 +170,8 @@
         );
       }
       dotted(x + 20, y + 186, w - 40);
-      TH.txt('Conseil', x + 22, y + 210, ink({ size: 16, color: TH.paperDim }));
-      if (d.tip && d.tip.text)
-        TH.para(d.tip.text, x + 22, y + 234, w - 44, { size: 18, max: 3, color: TH.paperTxt, stroke: false });
+      TH.txt('Conseil', x + 22, y + 208, ink({ size: 16, color: TH.paperDim }));
+      if (d.tip && d.tip.text) inkPara(d.tip.text, x + 22, y + 228, w - 44, 18, 3, TH.paperTxt, 20);
     } else {
       const rows = [
         ['Score', fmt(d.score)],
@@ -343,8 +353,8 @@
     const W = KZ.W || 960;
     const s = TH.screen('bilan', {
       w: Math.min(1100, W - 28),
-      h: 512,
-      y: 14,
+      h: 500,
+      y: 26,
       veil: 0.88,
       title: 'Le bilan',
       edge: win ? TH.good : TH.red,

@@ -98,8 +98,8 @@
       ' $';
     const s = TH.screen('recap', {
       w: Math.min(1100, W - 28),
-      h: 512,
-      y: 14,
+      h: 500,
+      y: 26,
       veil: 0.88,
       title: 'Récap',
       sub,
