@@ -80,7 +80,7 @@
         nx = x + 10 + (i % 4) * (cw + 8),
         ny = y + 10 + (ch + 8);
       TH.paper(nx, ny, cw, ch, { r: 10 });
-      TH.txt('Règle de Kessa', nx + 10, ny + 26, ink({ size: 17 }));
+      TH.txt(TH.fit('Règle de Kessa', cw - 20, 16), nx + 10, ny + 26, ink({ size: 16 }));
       inkPara("Chaque danger s'annonce par une lueur chaude : lis-la, puis esquive.", nx + 10, ny + 48, cw - 20, 15, 5);
     }
     // the sheet
@@ -263,9 +263,10 @@
     const asc = M.ascMax();
     const won = Number(PR() && PR().get('ascWon')) || 0;
     const wins = Number(PR() && PR().get('wins')) || 0;
-    const line = wins
-      ? 'niveaux 1 à ' + asc + ' ouverts · meilleure victoire : ' + (won > 0 ? 'ascension ' + won : 'aucune encore')
-      : 'Gagne une partie : chaque victoire ouvre un niveau de plus.';
+    const line =
+      wins && asc > 0
+        ? 'niveaux 1 à ' + asc + ' ouverts · meilleure victoire : ' + (won > 0 ? 'ascension ' + won : 'aucune encore')
+        : 'Gagne une partie : chaque victoire ouvre un niveau de plus.';
     TH.txt(TH.fit(line, w - 32, 17), x + 16, ay + 50, { size: 17, plain: true });
   }
 

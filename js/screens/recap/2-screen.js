@@ -221,7 +221,12 @@
       ['Surrégimes', fmt(n.overdrives || 0)],
       ['Monstres', fmt((G.stats && G.stats.kills) || 0)],
     ];
-    figs.forEach(([label, v], i) => TH.kpi(s.cx + i * (fw + 8), fy, fw, 58, label, v, { size: 24 }));
+    figs.forEach(([label, v], i) => {
+      const x = s.cx + i * (fw + 8);
+      TH.surface(x, fy, fw, 58, { kind: 'card', col: RC().card });
+      TH.txt(TH.fit(label, fw - 20, 16), x + 12, fy + 20, { size: 16, color: TH.dim, plain: true, base: 'middle' });
+      TH.txt(TH.fit(String(v), fw - 20, 24), x + 12, fy + 40, { size: 24, base: 'middle' });
+    });
     // workshop and route, then the buttons
     const wy = fy + 68,
       ww = Math.min(560, s.cw - 450);
