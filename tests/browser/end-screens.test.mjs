@@ -68,7 +68,7 @@ test('a death in a round: the report names the cause, then the recap, then play 
 });
 
 test('chapter 1 won by the autopilot: the recap of the run, and nothing in the player’s profile', async () => {
-  const game = await openGame({ launcher, browser, params: { start: '0,4', bot: 1, god: 1, speed: 8 } });
+  const game = await openGame({ launcher, browser, params: { start: '0,4', bot: 1, god: 1, speed: 16 } });
   const { page } = game;
   await game.waitState('play');
   const before = await game.evaluate(() => ({ runs: KZ.scores.runs.length, best: KZ.profile.get('bestRun') || null }));
@@ -119,7 +119,7 @@ test('the collection, the garage, the ranking and the game report draw at both w
     [5, 'codex-registre'],
   ]) {
     await game.evaluate((t) => (KZ.codex.tab = t), tab);
-    await frames(page, 20);
+    await frames(page, 12);
     await both(game, name);
   }
   await page.keyboard.press('Escape');

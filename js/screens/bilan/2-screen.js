@@ -141,7 +141,8 @@
     const rt = fn(UIr.roundTxt) ? UIr.roundTxt(d.round - 1, G.planetIdx || 0, { short: true }) : 'manche ' + d.round;
     let place = d.world + ' · ' + rt;
     if (!d.win) place += ' · ' + d.diff + (d.asc ? ' · ASC ' + d.asc : '');
-    TH.txt(TH.fit(place, w - 250, 18), x + 22, y + 68, ink({ size: 18, color: TH.paperDim }));
+    const pf = fitted(place, w - 236, 18, 14);
+    TH.txt(pf.s, x + 22, y + 68, ink({ size: pf.size, color: TH.paperDim }));
     stamp(x + w - 110, y + 52, d.win, t);
     dotted(x + 20, y + 92, w - 40);
     if (!d.win) {
