@@ -68,7 +68,7 @@ test('a death in a round: the report names the cause, then the recap, then play 
 });
 
 test('chapter 1 won by the autopilot: the recap of the run, and nothing in the player’s profile', async () => {
-  const game = await openGame({ launcher, browser, params: { start: '0,4', bot: 1, god: 1, speed: 16 } });
+  const game = await openGame({ launcher, browser, params: { start: '0,4', bot: 1, god: 1, speed: 8 } });
   const { page } = game;
   await game.waitState('play');
   const before = await game.evaluate(() => ({ runs: KZ.scores.runs.length, best: KZ.profile.get('bestRun') || null }));
