@@ -219,3 +219,19 @@ test('the score card is 1200 × 630 and reaches the player by share sheet, downl
   };
   assert.equal(await KZ.share.go(true), "Impossible de créer l'image.");
 });
+
+test('the chapter’s end card records a won run at its boss round', async () => {
+  const { KZ, G } = await page();
+  KZ.newGame('normal');
+  G.state = 'shop';
+  G.bounty = 2000;
+  G.round = 4;
+  KZ.scores.update(false);
+  // the round end has put the round back to 0 before the end card
+  G.round = 0;
+  KZ.chapters.end();
+  const e = KZ.scores.runs[0];
+  assert.equal(e.win, true);
+  assert.equal(e.stage, 4);
+  assert.equal(e.score, 2000 + 4 * 400);
+});

@@ -42,7 +42,7 @@ const MAP = {
   bossPointHit: ['boss_sourcier@parse', 'bosses'],
   bossRayHit: ['relics@load', 'rk@load', 'recap@parse', 'boss_sourcier@parse', 'bosses'],
   bossSplash: ['relics@load', 'rk@load', 'recap@parse', 'boss_sourcier@parse', 'bosses'],
-  'chapters.end': ['telemetry@ready', 'chapters'],
+  'chapters.end': ['telemetry@ready', 'scores@parse', 'chapters'],
   damageEnemy: [
     'relics@parse',
     'affixes@parse',

@@ -7,7 +7,7 @@
 //   banked(), update(done), push(entry), fetchTop(), fetchWeek(), open(), storage() },
 //   KZ.weekKey(date).
 // Wraps: saveGame (parse: every run save records the run first), newGame (parse: a new run
-//   gets its id here).
+//   gets its id here), chapters.end (parse: the chapter's end card records a won run).
 //
 // Storage: "primara_runs" (the history, JSON) and "kz_name" (the nick). A stored history that
 // is not a JSON list is copied aside under "primara_runs_unread" before anything may replace
@@ -137,19 +137,20 @@
   const evo = () => !!(G.diff && G.diff.evo) || G.diffKey === 'evolutif';
   // Automated play never enters the player's history.
   const automated = () => !!(G.bot && G.bot.active && !KZ.asPlayer) || !!KZ.labManual;
-  S.update = function (done) {
+  S.update = function (done, stageAt) {
     if (G.jump || (G.noSave && !evo()) || !G.runId || G.state === 'loading' || automated()) return null;
     let e = S.runs.find((r) => r && r.id === G.runId);
     if (!e) {
       e = { id: G.runId, ts: Date.now(), score: 0, name: S.name, diff: G.diffKey, stage: 0, win: false };
       S.runs.unshift(e);
     }
-    const sc = S.score();
+    const st = stageAt === undefined ? S.stage() : stageAt;
+    const sc = S.score(undefined, st);
     if (sc >= (Number(e.score) || 0)) {
       e.name = S.name;
       e.score = sc;
       e.diff = G.diffKey;
-      e.stage = S.stage();
+      e.stage = st;
       e.win = !!(done || e.win);
     }
     S.runs.sort((a, b) => (Number(b.score) || 0) - (Number(a.score) || 0));
@@ -210,6 +211,22 @@
       function (diffKey, keep, ...a) {
         const r = prev.call(this, diffKey, keep, ...a);
         if (!keep) G.runId = Date.now();
+        return r;
+      },
+  );
+  // The playable chapter ends the run on its end card: a won run, at its boss round.
+  KZ.wrap(
+    'chapters.end',
+    'scores',
+    (prev) =>
+      function (...a) {
+        const r = prev.apply(this, a);
+        try {
+          const rounds = KZ.ui && fn(KZ.ui.roundsOf) ? KZ.ui.roundsOf(G.planetIdx || 0) : [rpp() - 1];
+          S.update(true, (G.planetIdx || 0) * rpp() + rounds[rounds.length - 1]);
+        } catch (e) {
+          console.warn('scores', e);
+        }
         return r;
       },
   );
