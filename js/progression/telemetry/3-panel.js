@@ -48,7 +48,9 @@
     panel.msgT = 2.5;
   }
   function table(x, y, heads, rows, xs, size = 18) {
-    heads.forEach((h, i) => TH.txt(h, xs[i], y, { size: 16, color: TH.dim, plain: true }));
+    heads.forEach((h, i) =>
+      TH.txt(TH.fit(h, (xs[i + 1] || x) - xs[i] - 6 || 200, 14), xs[i], y, { size: 14, color: TH.dim, plain: true }),
+    );
     rows.forEach((r, j) =>
       r.forEach((v, i) =>
         TH.txt(TH.fit(String(v), (xs[i + 1] || x) - xs[i] - 8 || 220, size), xs[i], y + 26 + j * 24, {
@@ -87,9 +89,9 @@
         s.cy + 12,
         { size: 22 },
       );
-      const lw = s.cw * 0.64;
+      const lw = s.cw * 0.6;
       TH.sect('DERNIÈRES PARTIES', s.cx, s.cy + 48, lw - 10);
-      const xs = [0, 0.17, 0.33, 0.45, 0.62, 0.73].map((k) => s.cx + k * lw);
+      const xs = [0, 0.17, 0.34, 0.47, 0.64, 0.75].map((k) => s.cx + k * lw);
       table(
         s.cx,
         s.cy + 76,
