@@ -181,8 +181,8 @@ const TABLE = `
 + screens/hud
 + progression/relics
 + screens/relics_ui
-- progression/xp
-- screens/xp_ui
++ progression/xp
++ screens/xp_ui
 + creatures/difficulty
 - worlds/galaxy_art
 - worlds/galaxy

@@ -172,6 +172,7 @@ test('bounty extras, the bet and its loss, healing every eight kills', async () 
   assert.equal(R.state.streak, 0);
 
   G.load.relics = ['pansement'];
+  delete G.load.xp; // the hunter's levels repair the hull too: this measures the relic alone
   R.clearCache();
   R.resetRound();
   G.p.hp = G.p.maxHp * 0.5;

@@ -12,7 +12,6 @@ import assert from 'node:assert/strict';
 import { gameSandbox } from '../lib/sandbox.mjs';
 
 const MAP = {
-  // name: [ 'outermost@moment', …, 'innermost@moment', 'defined-by' ]
   'AI.dart': ['bestiary2@parse', '?'],
   'AI.spitter': ['bestiary2@parse', '?'],
   'AI.swarm': ['bestiary2@parse', '?'],
@@ -95,6 +94,7 @@ const MAP = {
   ],
   killEnemy: [
     'profile@load',
+    'xp@parse',
     'relics@parse',
     'powerups@parse',
     'affixes@parse',
@@ -109,11 +109,12 @@ const MAP = {
   'life.drawEnemy': ['p_enemies@parse', 'p_enemies'],
   'light.draw': ['feel@load', 'p_light'],
   loadAssets: ['p_weapons@parse', 'core'],
-  loadGame: ['routes@load', 'powerups@ready', 'affixes@ready', 'chapters@parse', 'main'],
+  loadGame: ['xp@load', 'routes@load', 'powerups@ready', 'affixes@ready', 'chapters@parse', 'main'],
   muzzle2: ['arm2@parse', 'arsenal'],
   muzzle3: ['arm3@parse', 'arsenal'],
   nearestShip: ['active@parse', 'entities'],
   newGame: [
+    'xp@load',
     'relics@load',
     'evo@load',
     'routes@load',
@@ -135,6 +136,7 @@ const MAP = {
   rlMul: ['routes@load', 'relics@parse', 'entities'],
   roundComplete: [
     'main@outer',
+    'xp@load',
     'relics@load',
     'harvest@load',
     'routes@load',
@@ -151,7 +153,16 @@ const MAP = {
   spawn: ['routes@load', 'profile@load', 'affixes@parse', 'elite@parse', 'entities'],
   startBoss: ['meta@load', 'retry@parse', 'bossfair@parse', 'bosses'],
   startNew: ['meta@load', 'main'],
-  startRound: ['relics@load', 'routes@load', 'arsenal@load', 'modes@ready', 'hud@parse', 'harvest@parse', 'world'],
+  startRound: [
+    'xp@load',
+    'relics@load',
+    'routes@load',
+    'arsenal@load',
+    'modes@ready',
+    'hud@parse',
+    'harvest@parse',
+    'world',
+  ],
   toTitle: ['modes@ready', 'main'],
   'tools.start': ['rounds@ready', 'main'],
   'ui.banner': ['online@ready', 'hud'],
@@ -170,9 +181,9 @@ const MAP = {
     'arm2@ready',
     'hud',
   ],
-  'ui.drawPause': ['relics_ui@load', 'options@ready', 'hud'],
+  'ui.drawPause': ['xp_ui@load', 'relics_ui@load', 'options@ready', 'hud'],
   'ui.drawRoundEnd': ['routes@load', 'hud'],
-  'ui.drawShop': ['relics_ui@load', 'tutorial@load', 'routes@load', 'meta@load', 'shop'],
+  'ui.drawShop': ['xp_ui@load', 'relics_ui@load', 'tutorial@load', 'routes@load', 'meta@load', 'shop'],
   'ui.drawTitle': [
     'title@outer',
     'ambiance@outer',
@@ -185,8 +196,8 @@ const MAP = {
   ],
   'ui.drawVictory': ['meta@load', 'hud'],
   'ui.hudGauge': ['pergear@ready', 'hud'],
-  'ui.update': ['routes@load', 'hud@parse', 'shop@parse', 'ui'],
-  updateBoss: ['bossfair@parse', 'boss_sourcier@parse', 'bosses'],
+  'ui.update': ['routes@load', 'xp@parse', 'hud@parse', 'shop@parse', 'ui'],
+  updateBoss: ['xp@parse', 'bossfair@parse', 'boss_sourcier@parse', 'bosses'],
   updateBullets: ['powerups@parse', 'p_weapons@parse', 'gunfx@parse', 'entities'],
   updateCoins: ['relics@parse', 'harvest@parse', 'entities'],
   updateEnemies: ['affixes@parse', 'p_enemies@parse', 'gunfx@parse', 'entities'],
