@@ -188,7 +188,7 @@ const TABLE = `
 - worlds/galaxy
 + progression/atelier
 - progression/telemetry
-- progression/route_chasseur
++ progression/route_chasseur
 - screens/bilan
 `;
 
