@@ -86,6 +86,8 @@ const MAP = {
   drawWorldTint: ['p_light@load', 'p_light'],
   earn: ['evo@load', 'online@parse', 'entities'],
   endFrameInput: ['active@parse', 'theme@parse', 'core'],
+  'evo.draw': ['relics_ui@load', 'evo'],
+  'evo.nextRound': ['relics_ui@load', 'evo'],
   firepower: ['relics@load', 'bossfair'],
   gearNewRound: ['active-hint@parse', 'active@parse', 'gear'],
   hurtPlayer: [
