@@ -20,10 +20,31 @@
   const tagCol = (rel) => R.TAGS[rel.tag] || '#ffffff';
 
   // ---------------------------------------------------------------- icons
-  // A round medal in the tag's colour with the relic's glyph; a legendary one has a gold rim.
+  // The relic's picture (ri/<id>, fetched the first time it is asked for); until it has
+  // loaded, or when it cannot, a round medal in the tag's colour with the relic's glyph
+  // (a legendary one has a gold rim).
+  const asked = new Set();
+  function picture(id) {
+    const name = 'ri/' + id;
+    const im = KZ.img && KZ.img[name];
+    if (im) return im;
+    if (!asked.has(name) && typeof KZ.loadAssets === 'function') {
+      asked.add(name);
+      Promise.resolve(KZ.loadAssets([name])).catch(() => {});
+    }
+    return null;
+  }
   function icon(c, id, x, y, r, o = {}) {
     const rel = R.BYID[id];
     if (!rel) return;
+    const im = picture(id);
+    if (im) {
+      c.save();
+      if (o.alpha !== undefined) c.globalAlpha *= o.alpha;
+      c.drawImage(im, x - r * 1.2, y - r * 1.2, r * 2.4, r * 2.4);
+      c.restore();
+      return;
+    }
     c.save();
     if (o.alpha !== undefined) c.globalAlpha *= o.alpha;
     const col = tagCol(rel);
