@@ -159,9 +159,9 @@
   const MUT_GLYPH = {
     essaim: '⁂',
     fortune: '$',
-    blindes: '⛨',
+    blindes: '■',
     rafale: '≫',
-    cogneurs: '✊',
+    cogneurs: '!',
     elite: '♛',
     canon: '✦',
     verre: '◇',
@@ -419,8 +419,8 @@
     const sc = TH.screen('route', {
       title: 'Route du chasseur',
       w: Math.min(1100, (KZ.W || 960) - 20),
-      h: 512,
-      y: 14,
+      h: 500,
+      y: 28,
       veil: 0,
       sub: 'Chaque partie compte, même ratée.',
     });
@@ -548,7 +548,11 @@
       stroke: false,
       plain: true,
     });
-    TH.para(e.desc, x + 120, y + 58, w - 420, { size: 18, color: TH.paperDim, max: 2, stroke: false, plain: true });
+    TH.wrap(e.desc, w - 420, 18)
+      .slice(0, 2)
+      .forEach((line, i) =>
+        TH.txt(line, x + 120, y + 62 + 22 * i, { size: 18, color: TH.paperDim, stroke: false, plain: true }),
+      );
     const left = Math.ceil(RT.cum(S.sel < 40 ? lvl : 41) - pr.rep);
     const chip = reached
       ? `Niveau ${S.sel < 40 ? lvl : '41+'} · débloqué${worn(e) ? ' · équipé' : ''}`
