@@ -70,6 +70,16 @@ test('relics, levels and workshop parts in one run, seen at 960 and 1260 wide', 
     await frames(page, 90);
     assert.deepEqual(await game.evaluate(() => KZ.relics.list()), [offer[0]]);
 
+    // The shop's door to the hunter's profile, and the profile over the shop.
+    await shot('shop');
+    await game.evaluate(() => KZ.xpUi.open('shop'));
+    await frames(page, 20);
+    await shot('shop-profile');
+    await page.keyboard.press('Escape');
+    await frames(page, 4);
+    assert.equal(await game.evaluate(() => KZ.xpUi.isOpen()), false);
+    assert.equal(await game.state(), 'shop');
+
     // Workshop parts fitted on the main gun, seen in the workshop tab.
     await game.evaluate(() => {
       KZ.atelier.grantPart('lunette');
