@@ -292,7 +292,7 @@
     if (RO && ((fn(RO.state) && RO.state().stop) || (RO.ui && RO.ui.open))) return;
     const W = KZ.W || 960;
     const s = X.state();
-    if (TH.btn(`Profil · niv. ${s.lvl}`, W / 2 + 50, 14, 160, 42, { id: 'xp:shop', size: 17 })) open('shop');
+    if (TH.btn(`Profil · niv. ${s.lvl}`, W / 2 + 30, 14, 150, 42, { id: 'xp:shop', size: 17 })) open('shop');
   }
 
   X.ui = { drawChoice, drawResume, drawPanel, hudBand, icon, state: () => st };
