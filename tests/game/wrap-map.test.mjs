@@ -89,6 +89,9 @@ const MAP = {
   'evo.draw': ['relics_ui@load', 'evo'],
   'evo.nextRound': ['relics_ui@load', 'evo'],
   firepower: ['relics@load', 'bossfair'],
+  'flow.drawScreen': ['modes@ready', 'main'],
+  'flow.gameOver': ['modes@ready', 'main'],
+  'flow.update': ['modes@ready', 'main'],
   gearNewRound: ['active-hint@parse', 'active@parse', 'gear'],
   hurtPlayer: [
     'bossfair@outer',
@@ -175,7 +178,7 @@ const MAP = {
     'world',
   ],
   toTitle: ['modes@ready', 'main'],
-  'tools.start': ['rounds@ready', 'main'],
+  'tools.start': ['rounds@ready', 'modes@ready', 'main'],
   'ui.banner': ['online@ready', 'hud'],
   'ui.drawGameOver': ['retry@load', 'meta@load', 'hud'],
   'ui.drawHud': [
@@ -203,6 +206,7 @@ const MAP = {
     'meta@load',
     'online_ui@ready',
     'options@ready',
+    'modes@ready',
     'title@parse',
     'title@parse',
     'ui',
