@@ -292,7 +292,8 @@
     if (RO && ((fn(RO.state) && RO.state().stop) || (RO.ui && RO.ui.open))) return;
     const W = KZ.W || 960;
     const s = X.state();
-    if (TH.btn(`Profil · niv. ${s.lvl}`, W / 2 + 30, 14, 150, 42, { id: 'xp:shop', size: 17 })) open('shop');
+    // every shop control is a finger's height (62), text at least 18
+    if (TH.btn(`Profil · niv. ${s.lvl}`, W / 2 + 30, 4, 150, 62, { id: 'xp:shop', size: 18 })) open('shop');
   }
 
   X.ui = { drawChoice, drawResume, drawPanel, hudBand, icon, state: () => st };
