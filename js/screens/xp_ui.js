@@ -6,8 +6,8 @@
 //
 // Publishes: KZ.xp.ui (drawChoice, drawResume, drawPanel, hudBand, state), KZ.xp.hudBand
 // (present while the run has experience), KZ.xpUi (open, close, isOpen). Wraps (load):
-// ui.drawPause (choice, countdown, panel), ui.drawShop (its « Profil » door, the panel over
-// the shop).
+// ui.drawPause (choice, countdown, panel), ui.drawShop (the panel over the shop, opened by
+// KZ.xpUi.open('shop')).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -282,20 +282,6 @@
     return true;
   }
 
-  // The shop's door to the profile, at the top between the round line and the money, only
-  // while the shop itself shows (no relic choice, route stop or chooser in its place).
-  function shopDoor() {
-    if (!X.active() || G.state !== 'shop') return;
-    const R = KZ.relics;
-    if (R && (R.pending() || (R.ui && R.ui.pickState && R.ui.pickState().taken >= 0))) return;
-    const RO = KZ.routes;
-    if (RO && ((fn(RO.state) && RO.state().stop) || (RO.ui && RO.ui.open))) return;
-    const W = KZ.W || 960;
-    const s = X.state();
-    // every shop control is a finger's height (62), text at least 18
-    if (TH.btn(`Profil · niv. ${s.lvl}`, W / 2 + 30, 4, 150, 62, { id: 'xp:shop', size: 18 })) open('shop');
-  }
-
   X.ui = { drawChoice, drawResume, drawPanel, hudBand, icon, state: () => st };
   KZ.xpUi = { open, close: () => (st.panel = false), isOpen: () => st.panel };
 
@@ -334,16 +320,7 @@
     'xp_ui',
     (prev) =>
       function (...a) {
-        if (!st.panel) {
-          const r = prev.apply(this, a);
-          try {
-            shopDoor();
-          } catch (e) {
-            KZ.lastError = e.message;
-          }
-          return r;
-        }
-        if (st.from === 'shop') {
+        if (st.panel && st.from === 'shop') {
           const before = TH.blocked;
           try {
             TH.blocked = true;

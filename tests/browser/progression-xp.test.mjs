@@ -70,7 +70,7 @@ test('relics, levels and workshop parts in one run, seen at 960 and 1260 wide', 
     await frames(page, 90);
     assert.deepEqual(await game.evaluate(() => KZ.relics.list()), [offer[0]]);
 
-    // The shop's door to the hunter's profile, and the profile over the shop.
+    // The hunter's profile over the shop.
     await shot('shop');
     await game.evaluate(() => KZ.xpUi.open('shop'));
     await frames(page, 20);
