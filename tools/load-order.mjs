@@ -181,14 +181,14 @@ const TABLE = `
 + screens/hud
 + progression/relics
 + screens/relics_ui
-- progression/xp
-- screens/xp_ui
++ progression/xp
++ screens/xp_ui
 + creatures/difficulty
 - worlds/galaxy_art
 - worlds/galaxy
 + progression/atelier
 + progression/telemetry
-- progression/route_chasseur
++ progression/route_chasseur
 + screens/bilan
 `;
 

@@ -1490,7 +1490,7 @@
     const rel = G.load && Array.isArray(G.load.relics) ? G.load.relics.length : 0;
     if (rel && KZ.relicsUi && typeof KZ.relicsUi.open === 'function')
       list.push({ label: 'Reliques ' + rel, fn: () => KZ.relicsUi.open() });
-    if (KZ.xp && KZ.xp.on && KZ.xp.on() && KZ.xpUi && KZ.xpUi.open)
+    if (KZ.xp && KZ.xp.active && KZ.xp.active() && KZ.xpUi && KZ.xpUi.open)
       list.push({ label: 'Profil', fn: () => KZ.xpUi.open() });
     if (KZ.baron && KZ.baron.denAllowed && KZ.baron.denAllowed() && KZ.baron.openDesk)
       list.push({ label: 'Le Baron', fn: () => KZ.baron.openDesk() });

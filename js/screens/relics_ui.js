@@ -3,8 +3,9 @@
 // the hull plate with its counters, the shop row and the relic view.
 //
 // Publishes: KZ.relics.ui (drawPick(), hudRow(x, y), shopRow(x, y, w), openView(), icon(c,
-// id, x, y, r)), KZ.relicsUi (the pause's door: open, close, isOpen). Wraps (load):
-// ui.drawShop (the choice screen first), ui.drawPause (the relic view), ui.drawHud (the row).
+// id, x, y, r), held()), KZ.relicsUi (the pause's door: open, close, isOpen). Wraps (load):
+// ui.drawShop (the choice screen first), ui.drawPause (the relic view), evo.nextRound and
+// evo.draw (the choice before the next cards of the card-draw mode), ui.drawHud (the row).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -19,10 +20,31 @@
   const tagCol = (rel) => R.TAGS[rel.tag] || '#ffffff';
 
   // ---------------------------------------------------------------- icons
-  // A round medal in the tag's colour with the relic's glyph; a legendary one has a gold rim.
+  // The relic's picture (ri/<id>, fetched the first time it is asked for); until it has
+  // loaded, or when it cannot, a round medal in the tag's colour with the relic's glyph
+  // (a legendary one has a gold rim).
+  const asked = new Set();
+  function picture(id) {
+    const name = 'ri/' + id;
+    const im = KZ.img && KZ.img[name];
+    if (im) return im;
+    if (!asked.has(name) && typeof KZ.loadAssets === 'function') {
+      asked.add(name);
+      Promise.resolve(KZ.loadAssets([name])).catch(() => {});
+    }
+    return null;
+  }
   function icon(c, id, x, y, r, o = {}) {
     const rel = R.BYID[id];
     if (!rel) return;
+    const im = picture(id);
+    if (im) {
+      c.save();
+      if (o.alpha !== undefined) c.globalAlpha *= o.alpha;
+      c.drawImage(im, x - r * 1.2, y - r * 1.2, r * 2.4, r * 2.4);
+      c.restore();
+      return;
+    }
     c.save();
     if (o.alpha !== undefined) c.globalAlpha *= o.alpha;
     const col = tagCol(rel);
@@ -306,6 +328,43 @@
       },
     'load',
   );
+  // The card-draw mode has no shop: a pending offer takes the place of the next cards. The
+  // mode's step after a round waits until the relic is taken, then runs as it would have.
+  let held = null;
+  KZ.wrap(
+    'evo.nextRound',
+    'relics_ui',
+    (prev) =>
+      function (...a) {
+        if (!R.pending()) return prev.apply(this, a);
+        held = () => prev.apply(this, a);
+        G.state = 'cards';
+        return undefined;
+      },
+    'load',
+  );
+  KZ.wrap(
+    'evo.draw',
+    'relics_ui',
+    (prev) =>
+      function (...a) {
+        if (!held) return prev.apply(this, a);
+        let on = false;
+        try {
+          on = drawPick();
+        } catch (e) {
+          KZ.lastError = e.message;
+        }
+        if (!on) {
+          const go = held;
+          held = null;
+          go();
+        }
+        return undefined;
+      },
+    'load',
+  );
+  R.ui.held = () => !!held;
   KZ.wrap(
     'ui.drawHud',
     'relics_ui',

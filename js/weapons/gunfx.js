@@ -31,6 +31,16 @@
   const TRACE_EVERY = 0.1;
   const THERMO_CRIT = 0.08;
   const TAGS = ['wid', 'wown', 'am', 'arm2', 'arm3', 'wfx', 'wship'];
+  const PERFOR = 'perfor';
+  const PERFOR_HALVINGS = 3;
+
+  /** The share of a perforating round's damage left on its next creature. */
+  function perforShare(b) {
+    if (!b || b.pOwn === undefined) return 1;
+    const before = b.hit ? b.hit.size : 0; // creatures already pierced
+    const n = Math.max(0, Math.min(PERFOR_HALVINGS, before - b.pOwn + 1));
+    return Math.pow(0.5, n);
+  }
 
   // ---------------------------------------------------------------- effects of a gun
   // The workshop's answer already merges the relics' gun keys (it caps the sum); without
@@ -166,6 +176,8 @@
       b.max = (b.max || b.life) * k;
     }
     const extra = Math.floor(num(fx.pierce) + 1e-9);
+    // Perforating rounds lose half their force at each creature beyond the gun's own pierce.
+    if (fx.am === PERFOR && b.pOwn === undefined) b.pOwn = b.pierce || 1;
     if (extra > 0 && !b.noHit) {
       b.pierce = (b.pierce || 1) + extra;
       if (!b.hit) b.hit = new Set();
@@ -396,7 +408,7 @@
         let crit = false;
         if (src) {
           key = src.key;
-          dmg *= multiplier(src, e);
+          dmg *= multiplier(src, e) * perforShare(src.b);
           if (rand() < critChance(src.ship, src.fx)) {
             crit = true;
             dmg *= CRIT_MUL;
@@ -498,7 +510,7 @@
         if (!b || innerDepth || b.wid === undefined || !b.wfx) return prev.call(this, b, ...a);
         const keep = b.dmg;
         const src = { b, id: b.wid, fx: b.wfx, ship: b.wship || G.p, key: recId(b) };
-        let m = 1;
+        let m = perforShare(b);
         if (src.fx.boss) m *= 1 + src.fx.boss;
         if (rand() < critChance(src.ship, src.fx)) m *= CRIT_MUL;
         b.dmg = keep * m;

@@ -172,6 +172,7 @@ test('bounty extras, the bet and its loss, healing every eight kills', async () 
   assert.equal(R.state.streak, 0);
 
   G.load.relics = ['pansement'];
+  delete G.load.xp; // the hunter's levels repair the hull too: this measures the relic alone
   R.clearCache();
   R.resetRound();
   G.p.hp = G.p.maxHp * 0.5;
@@ -290,5 +291,33 @@ test('the pause opens the relic view; closing it goes back to the pause, not to 
   sb.frames(3);
   assert.equal(KZ.relicsUi.isOpen(), false);
   assert.equal(G.state, 'pause');
+  assert.deepEqual(sb.logs.error, []);
+});
+
+test('the card-draw mode: a pending relic offer comes before the next cards, then the round goes on', async () => {
+  const sb = await gameSandbox({ seed: 5 });
+  await sb.until(() => sb.G.state === 'title', 50);
+  const { KZ, G } = sb;
+  const R = KZ.relics;
+  KZ.newGame('evolutif');
+  G.state = 'roundEnd';
+  assert.ok(R.queue('w', 'kessa'));
+  const offer = R.pending();
+  let went = 0;
+  const begin = KZ.beginRound;
+  KZ.beginRound = () => went++;
+  G.evo.draws = 2; // both draws of the round made: no cards are owed
+  KZ.evo.nextRound();
+  assert.equal(G.state, 'cards');
+  assert.equal(went, 0, 'the next round waits for the relic');
+  sb.frames(30);
+  sb.key('2');
+  sb.frame();
+  sb.key('2', 'keyup');
+  assert.ok(R.has(offer.o[1]));
+  sb.frames(90);
+  assert.equal(went, 1, 'once the card has flashed, the round goes on');
+  assert.equal(R.ui.held(), false);
+  KZ.beginRound = begin;
   assert.deepEqual(sb.logs.error, []);
 });

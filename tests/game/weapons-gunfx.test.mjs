@@ -63,6 +63,28 @@ test('the perforating ammunition adds a pierce; the rate bonus shortens the inte
   assert.ok(near(timers[1], timers[0] / 2), `${timers}`);
 });
 
+test("perforating rounds halve their damage at each creature beyond the gun's own pierce, three times at most", async () => {
+  // Each creature takes the hit the bullet update would give it, in order along its path.
+  const damages = async (am) => {
+    const w = await withFx({ pierce: 5 }, { load: { att: { petoire: { m: null, r: null, c: null, a: am } } } });
+    w.G.owned.attach = am ? [am] : [];
+    const b = fire(w)[0];
+    const out = [];
+    for (let i = 0; i < 6; i++) {
+      const e = dummy(w, 500 + 30 * i, 100, { hp: 1e6 });
+      hit(w, b, e);
+      out.push(1e6 - e.hp);
+      (b.hit || (b.hit = new Set())).add(e);
+    }
+    return out;
+  };
+  const plain = await damages(null);
+  const perfor = await damages('perfor');
+  const share = perfor.map((d, i) => d / perfor[0] / (plain[i] / plain[0]));
+  for (const [i, want] of [1, 0.5, 0.25, 0.125, 0.125, 0.125].entries())
+    assert.ok(near(share[i], want), `creature ${i + 1}: ${share[i]}`);
+});
+
 test('one critical roll per hit: relic, gun and sight chances add up, the hit is ×2.2 once', async () => {
   for (const [what, gunCrit, relicCrit, load, want] of [
     ['no chance', 0, 0, {}, 1],

@@ -3,8 +3,8 @@
 //
 // Publishes on KZ.relics: list, listOf, count, has, grant, drop, offers, queue, pending,
 // choose, jumpGrant, fxOf, gunFx, powerOf, real, hasShield, hasRocket, isElite, resetRound,
-// state, stats, stat, rng (the seeded generator of the offers), clearCache; extraFx is set by
-// the hunter's experience. Wraps nothing (the hooks are part 3).
+// state, stats, stat, rng (the seeded generator of the offers), clearCache, reapply, any;
+// extraFx is set by the hunter's experience. Wraps nothing (the hooks are part 3).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -84,6 +84,7 @@
       addInto(fx, x.fx || x);
       const caps = x.caps || {};
       for (const [k, c] of Object.entries(caps)) if (typeof c === 'number' && fx[k] > c) fx[k] = c;
+      for (const [k, c] of Object.entries(caps.gun || {})) if (typeof c === 'number' && fx.gun[k] > c) fx.gun[k] = c;
     }
     if (cache.size >= CACHE_MAX) cache.delete(cache.keys().next().value);
     cache.set(key, fx);
@@ -135,9 +136,28 @@
     if (fn(KZ.saveGame) && R.real() && G.state !== 'title') KZ.saveGame();
   }
   function changed() {
-    R.clearCache();
-    if (fn(KZ.applyLoadout)) KZ.applyLoadout();
+    R.reapply();
   }
+  /** Something changed the effects in flight: the loadout is applied again, but the hull
+   * pips, their timer and the ablative plate keep their state (new pips come full). */
+  R.reapply = function () {
+    R.clearCache();
+    if (!fn(KZ.applyLoadout)) return;
+    const p = G.p;
+    const keep = p
+      ? { hs: num(p.hs), hsMax: num(p.hsMax), hsT: num(p.hsT), on: !!p.shieldOn, sT: num(p.shieldT) }
+      : null;
+    KZ.applyLoadout();
+    if (!p || !keep) return;
+    p.hs = Math.max(0, Math.min(num(p.hsMax), keep.hs + Math.max(0, num(p.hsMax) - keep.hsMax)));
+    p.hsT = keep.hsT;
+    if (G.load && G.load.shield) {
+      p.shieldOn = keep.on;
+      p.shieldT = keep.sT;
+    }
+  };
+  /** True when an effect object is worth reading: relics owned, or the hunter's profile. */
+  R.any = () => (R.real() && R.count() > 0) || !!extra(G.load);
   R.grant = function (id, o = {}) {
     if (!G.load || !R.BYID[id]) return false;
     const ids = R.list();

@@ -20,7 +20,7 @@
   const MIRROR_RAY = 1.2;
 
   const fx = () => R.fxOf(G.load);
-  const active = () => R.real() && R.count() > 0;
+  const active = () => R.any();
   const clock = () => G.clock || 0;
   const hullFrac = () => (G.p && G.p.maxHp > 0 ? G.p.hp / G.p.maxHp : 1);
   const onScreen = () => {
@@ -290,7 +290,7 @@
         const old = p ? p.maxHp || 0 : 0,
           hp0 = p ? p.hp : 0;
         const r = prev.apply(this, a);
-        if (!p || !R.real() || !R.count()) return r;
+        if (!p || !active()) return r;
         const f = fx();
         if (f.spd) p.spd = (p.spd || 1) * (1 + f.spd);
         if (f.hp) {

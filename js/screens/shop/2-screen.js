@@ -795,7 +795,7 @@
     );
   }
   // Item pictures: guns g/<id>, hulls and reactors their sprite, rockets and equipment
-  // e/<id>, reload levels e/reload, arm rows from the arms module. A picture the page has
+  // e/<id>, reload levels e/reload, workshop parts ap/<id>, arm rows from the arms module. A picture the page has
   // not loaded (reactors are not preloaded) is fetched once and shows from the next frame;
   // until then, and for an item without art, a lettered sticker stands in.
   function icon(row) {
@@ -812,6 +812,8 @@
         return 'e/reload';
       case 'equip':
         return it.noArt || it.noart ? null : 'e/' + it.id;
+      case 'attach':
+        return it.id ? 'ap/' + it.id : null;
       case 'mount2':
       case 'mount3':
       case 'armmod': {
