@@ -16,9 +16,7 @@
   const G = KZ.G;
   const { rand, clamp } = KZ;
   const fn = (f) => typeof f === 'function';
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
+  const sfx = KZ.playSound;
   const shake = (v) => {
     if ((G.shake || 0) < v) G.shake = v;
   };

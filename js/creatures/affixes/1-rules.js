@@ -19,9 +19,7 @@
   const G = KZ.G;
   const fn = (f) => typeof f === 'function';
   const TAU = Math.PI * 2;
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
+  const sfx = KZ.playSound;
   const shake = (v) => {
     if (!(G.shake >= v)) G.shake = v;
   };

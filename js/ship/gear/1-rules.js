@@ -17,9 +17,7 @@
   const fn = (f) => typeof f === 'function';
   const { rand } = KZ;
   const TAU = Math.PI * 2;
-  const sfx = (n, gap, pitch) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap, pitch);
-  };
+  const sfx = KZ.playSound;
   const shake = (v) => {
     if (G.shake < v) G.shake = v;
   };

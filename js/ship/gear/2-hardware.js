@@ -12,9 +12,7 @@
   const G = KZ.G;
   const fn = (f) => typeof f === 'function';
   const { clamp, rand } = KZ;
-  const sfx = (n, gap, pitch) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap, pitch);
-  };
+  const sfx = KZ.playSound;
   const shake = (v) => {
     if (G.shake < v) G.shake = v;
   };

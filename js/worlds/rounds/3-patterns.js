@@ -21,9 +21,7 @@
   const bspd = () => (G.diff || KZ.DIFF.normal).bspd || 1;
   const opt = (ctx, k, d) => (ctx.o[k] !== undefined ? ctx.o[k] : d);
   const wrapA = (a) => Math.atan2(Math.sin(a), Math.cos(a));
-  const sfx = (n, gap) => {
-    if (KZ.audio && typeof KZ.audio.play === 'function') KZ.audio.play(n, gap);
-  };
+  const sfx = KZ.playSound;
 
   // ---------------------------------------------------------------- the emitter
   R.LOOKS = {

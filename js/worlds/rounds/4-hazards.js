@@ -20,9 +20,7 @@
     return s ? s.x : 200;
   };
   const quiet = () => (typeof KZ.fxQuiet === 'function' ? KZ.fxQuiet() : false);
-  const sfx = (n, gap) => {
-    if (KZ.audio && typeof KZ.audio.play === 'function') KZ.audio.play(n, gap);
-  };
+  const sfx = KZ.playSound;
   const shake = (v) => {
     if (G.shake < v) G.shake = v;
   };
