@@ -17,9 +17,7 @@
   const { rand, clamp } = KZ;
   const fn = (f) => typeof f === 'function';
   const sfx = KZ.playSound;
-  const shake = (v) => {
-    if ((G.shake || 0) < v) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
 
   KZ.BOSS_DEFS = KZ.BOSS_DEFS || {};
   KZ.BOSS_HP_MUL = 1.3;

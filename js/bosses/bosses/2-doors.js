@@ -16,9 +16,7 @@
   const { rand } = KZ;
   const fn = (f) => typeof f === 'function';
   const sfx = KZ.playSound;
-  const shake = (v) => {
-    if ((G.shake || 0) < v) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
   const fairMul = () => (fn(KZ.bossFairMul) ? KZ.bossFairMul() : 1);
   const floorLine = (b) => (fn(KZ.bossFloorLine) ? KZ.bossFloorLine(b) : 0);
   // A boss that can be hit: present, alive and done entering.

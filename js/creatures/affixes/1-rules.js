@@ -20,9 +20,7 @@
   const fn = (f) => typeof f === 'function';
   const TAU = Math.PI * 2;
   const sfx = KZ.playSound;
-  const shake = (v) => {
-    if (!(G.shake >= v)) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
   const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
 
   // Table order is the order of the descriptions and of the badges.

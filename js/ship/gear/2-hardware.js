@@ -13,9 +13,7 @@
   const fn = (f) => typeof f === 'function';
   const { clamp, rand } = KZ;
   const sfx = KZ.playSound;
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
   const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
 
   // Local ships only: the online friend's hardware runs on the friend's machine, and an

@@ -21,9 +21,7 @@
   };
   const quiet = () => (typeof KZ.fxQuiet === 'function' ? KZ.fxQuiet() : false);
   const sfx = KZ.playSound;
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
   const acting = (h) => h.t >= h.tele;
   // Columns: the first within ±near of the ship, the others at random, at least `apart` px
   // from every other, within lo and hi.
