@@ -13,12 +13,9 @@ import path from 'node:path';
 import { build } from '../tools/steps/art.mjs';
 import { ROOT } from '../tests/lib/sandbox.mjs';
 import { startLauncher, startBrowser } from '../tests/lib/browser.mjs';
+import { numberOption, flag } from './lib/args.mjs';
 
-const arg = (k, d) => {
-  const i = process.argv.indexOf(k);
-  return i > 0 ? process.argv[i + 1] : d;
-};
-const RUNS = Number(arg('--runs', 5));
+const RUNS = numberOption('--runs', 5);
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
@@ -146,5 +143,5 @@ console.log(
     .map((x) => x.toFixed(1))
     .join(' ')} on ${os.cpus().length} cores`,
 );
-if (!process.argv.includes('--skip-build')) await benchBuild();
-if (!process.argv.includes('--skip-page')) await benchPage();
+if (!flag('--skip-build')) await benchBuild();
+if (!flag('--skip-page')) await benchPage();

@@ -8,14 +8,11 @@
 // hit's ghost has fallen, the controls reminder is gone, the boss plate is in).
 //   node bench/ui-hud.mjs [--frames N] [--width 960|1260] [--style relief|glass]
 import { startLauncher, startBrowser, openGame, frames } from '../tests/lib/browser.mjs';
+import { option, numberOption } from './lib/args.mjs';
 
-const arg = (k, d) => {
-  const i = process.argv.indexOf(k);
-  return i > 0 ? process.argv[i + 1] : d;
-};
-const N = Number(arg('--frames', 300));
-const widths = arg('--width') ? [Number(arg('--width'))] : [960, 1260];
-const styles = arg('--style') ? [arg('--style')] : ['relief', 'glass'];
+const N = numberOption('--frames', 300);
+const widths = option('--width') ? [numberOption('--width')] : [960, 1260];
+const styles = option('--style') ? [option('--style')] : ['relief', 'glass'];
 
 const launcher = await startLauncher();
 const browser = await startBrowser();

@@ -13,16 +13,13 @@
 //   node bench/ui-shop.mjs [--frames N] [--width 960|1260] [--style relief|glass] [--runs R] [--visit-only]
 import { startLauncher, startBrowser, openGame, frames } from '../tests/lib/browser.mjs';
 import { shopVisit } from './ui-shop-visit.mjs';
+import { option, numberOption, flag } from './lib/args.mjs';
 
-const arg = (k, d) => {
-  const i = process.argv.indexOf(k);
-  return i > 0 ? process.argv[i + 1] : d;
-};
-const N = Number(arg('--frames', 300));
-const widths = arg('--width') ? [Number(arg('--width'))] : [960, 1260];
-const styles = arg('--style') ? [arg('--style')] : ['relief', 'glass'];
-const RUNS = Number(arg('--runs', 3));
-const visitOnly = process.argv.includes('--visit-only');
+const N = numberOption('--frames', 300);
+const widths = option('--width') ? [numberOption('--width')] : [960, 1260];
+const styles = option('--style') ? [option('--style')] : ['relief', 'glass'];
+const RUNS = numberOption('--runs', 3);
+const visitOnly = flag('--visit-only');
 
 const launcher = await startLauncher();
 const browser = await startBrowser();

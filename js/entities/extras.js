@@ -7,9 +7,7 @@
   const G = KZ.G;
   const { clamp, rand } = KZ;
   const TAU = Math.PI * 2;
-  const sfx = (n, gap, pitch) => {
-    if (KZ.audio && KZ.audio.play) KZ.audio.play(n, gap, pitch);
-  };
+  const sfx = KZ.playSound;
   const banner = (t, col, s) => {
     if (KZ.ui && KZ.ui.banner) KZ.ui.banner(t, col, s);
   };

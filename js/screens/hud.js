@@ -20,6 +20,18 @@
   const ctx = () => KZ.ctx;
   const fmt = (n) => (KZ.fmt ? KZ.fmt(n) : String(Math.floor(n)));
   const sc = (s) => TH.s4.sc(s);
+  // A path filled and drawn with the relief outline: the round pips and the kite marks.
+  function outlined(c, fill, path) {
+    c.save();
+    c.beginPath();
+    path();
+    c.fillStyle = fill;
+    c.fill();
+    c.strokeStyle = RC.ol;
+    c.lineWidth = 2;
+    c.stroke();
+    c.restore();
+  }
 
   // ---------------------------------------------------------------- clock and rounds
   const perf = typeof performance !== 'undefined' && performance.now ? performance : Date;
@@ -342,15 +354,7 @@
         TH.skull(x, cy, now ? 22 : 18, now ? TH.red2 : done ? TH.c2 : TH.dim);
         return;
       }
-      c.save();
-      c.beginPath();
-      c.arc(x, cy, now ? 9 : 7, 0, Math.PI * 2);
-      c.fillStyle = now ? TH.am2 : done ? TH.c1 : RC.well;
-      c.fill();
-      c.strokeStyle = RC.ol;
-      c.lineWidth = 2;
-      c.stroke();
-      c.restore();
+      outlined(c, now ? TH.am2 : done ? TH.c1 : RC.well, () => c.arc(x, cy, now ? 9 : 7, 0, Math.PI * 2));
     });
   }
   UI.roundLine = roundLine;
@@ -503,19 +507,13 @@
     for (let i = 0; i < n; i++) {
       const on = i < (p.hs || 0),
         kx = x + i * 20;
-      c.save();
-      c.beginPath();
-      c.moveTo(kx, y - 8);
-      c.lineTo(kx + 7, y - 2);
-      c.lineTo(kx, y + 9);
-      c.lineTo(kx - 7, y - 2);
-      c.closePath();
-      c.fillStyle = on ? TH.c2 : RC.well;
-      c.fill();
-      c.strokeStyle = RC.ol;
-      c.lineWidth = 2;
-      c.stroke();
-      c.restore();
+      outlined(c, on ? TH.c2 : RC.well, () => {
+        c.moveTo(kx, y - 8);
+        c.lineTo(kx + 7, y - 2);
+        c.lineTo(kx, y + 9);
+        c.lineTo(kx - 7, y - 2);
+        c.closePath();
+      });
     }
     return n * 20;
   }
@@ -758,17 +756,7 @@
           c = ctx();
         if (last) TH.skull(px, py, now ? 17 : 14, now ? TH.red2 : done ? TH.c2 : TH.dim);
         else if (hasLt && i === n - 2) TH.diamond(px, py, now ? 15 : 12, now ? TH.c3 : done ? TH.c1 : RC.well);
-        else {
-          c.save();
-          c.beginPath();
-          c.arc(px, py, now ? 7 : 5.5, 0, Math.PI * 2);
-          c.fillStyle = now ? TH.c3 : done ? TH.c1 : RC.well;
-          c.fill();
-          c.strokeStyle = RC.ol;
-          c.lineWidth = 2;
-          c.stroke();
-          c.restore();
-        }
+        else outlined(c, now ? TH.c3 : done ? TH.c1 : RC.well, () => c.arc(px, py, now ? 7 : 5.5, 0, Math.PI * 2));
       };
       // The plate with the world and the other pips is one image; the current pip breathes over it.
       TH.group(

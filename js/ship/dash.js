@@ -23,9 +23,7 @@
   const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
   const low = () => (fn(KZ.fxQuiet) ? KZ.fxQuiet() : false);
   const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
-  const sfx = (n, gap, pitch) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap, pitch);
-  };
+  const sfx = KZ.playSound;
   const realPlay = () => !(G.bot && G.bot.active) && !G.netGuest && !G.stepping;
   const bump = (k) => {
     if (KZ.profile && fn(KZ.profile.bump)) KZ.profile.bump(k);

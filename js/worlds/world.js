@@ -15,9 +15,7 @@
   const banner = (t, col, s, sub) => {
     if (KZ.ui && KZ.ui.banner) KZ.ui.banner(t, col, s, sub);
   };
-  const sfx = (n, gap) => {
-    if (KZ.audio && KZ.audio.play) KZ.audio.play(n, gap);
-  };
+  const sfx = KZ.playSound;
 
   // Time the director waits after spawning stops for creatures that linger (slow to leave,
   // or unkillable); the boss and Lieutenant calls honour it too.

@@ -317,3 +317,20 @@ test('gamepad: menu keys on rising edges, only P in play, stick dead zone, d-pad
   assert.deepEqual(plainPad(KZ.p1Pad()), { x: 0, y: 0, rocket: false }, 'solo pad silent in co-op');
 });
 const plainPad = (o) => ({ x: o.x, y: o.y, rocket: o.rocket });
+
+test('shakeAtLeast only ever raises the shake, and repairs an unset or broken one', async () => {
+  const { KZ } = await gameSandbox({ modules: BASE });
+  for (const [before, v, after] of [
+    [0, 6, 6],
+    [9, 6, 9],
+    [6, 6, 6],
+    [undefined, 4, 4],
+    [NaN, 4, 4],
+  ]) {
+    KZ.G = { shake: before };
+    KZ.shakeAtLeast(v);
+    assert.equal(KZ.G.shake, after, `${before} raised to ${v}`);
+  }
+  KZ.G = undefined;
+  assert.doesNotThrow(() => KZ.shakeAtLeast(3), 'no game state yet: nothing to shake');
+});

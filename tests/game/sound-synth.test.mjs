@@ -171,3 +171,19 @@ test("without the hull-sound module, 'hull' plays the hurt recipe", async () => 
   );
   assert.ok(hurt.length > 0);
 });
+
+test('KZ.playSound reaches the play of the moment, and is silent without one', async () => {
+  const { KZ, A, started } = await audioBox();
+  KZ.playSound('hit', 0);
+  assert.equal(started().length > 0, true, 'the synthesiser plays through the shared call');
+  const heard = [];
+  const real = A.play;
+  A.play = (...a) => heard.push(a);
+  KZ.playSound('coin', 0.2, 1.5);
+  assert.deepEqual(heard, [['coin', 0.2, 1.5]], 'a replaced play is followed, with gap and pitch');
+  A.play = real;
+  for (const gone of [() => delete KZ.audio.play, () => (KZ.audio.play = 'muet'), () => (KZ.audio = null)]) {
+    gone();
+    assert.doesNotThrow(() => KZ.playSound('boom'));
+  }
+});

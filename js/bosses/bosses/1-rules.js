@@ -16,12 +16,8 @@
   const G = KZ.G;
   const { rand, clamp } = KZ;
   const fn = (f) => typeof f === 'function';
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
-  const shake = (v) => {
-    if ((G.shake || 0) < v) G.shake = v;
-  };
+  const sfx = KZ.playSound;
+  const shake = KZ.shakeAtLeast;
 
   KZ.BOSS_DEFS = KZ.BOSS_DEFS || {};
   KZ.BOSS_HP_MUL = 1.3;

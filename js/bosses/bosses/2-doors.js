@@ -15,12 +15,8 @@
   const G = KZ.G;
   const { rand } = KZ;
   const fn = (f) => typeof f === 'function';
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
-  const shake = (v) => {
-    if ((G.shake || 0) < v) G.shake = v;
-  };
+  const sfx = KZ.playSound;
+  const shake = KZ.shakeAtLeast;
   const fairMul = () => (fn(KZ.bossFairMul) ? KZ.bossFairMul() : 1);
   const floorLine = (b) => (fn(KZ.bossFloorLine) ? KZ.bossFloorLine(b) : 0);
   // A boss that can be hit: present, alive and done entering.

@@ -19,12 +19,8 @@
   const G = KZ.G;
   const fn = (f) => typeof f === 'function';
   const TAU = Math.PI * 2;
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
-  const shake = (v) => {
-    if (!(G.shake >= v)) G.shake = v;
-  };
+  const sfx = KZ.playSound;
+  const shake = KZ.shakeAtLeast;
   const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
 
   // Table order is the order of the descriptions and of the badges.

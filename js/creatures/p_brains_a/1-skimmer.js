@@ -13,9 +13,8 @@
     return;
   }
   const G = KZ.G;
-  const rand = (a, b) => a + Math.random() * (b - a);
-  const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
-  const sfx = (n, gap) => KZ.audio && KZ.audio.play && KZ.audio.play(n, gap);
+  const { rand, clamp } = KZ;
+  const sfx = KZ.playSound;
   const T = (KZ.SKIMMER = Object.freeze({
     ax: 150,
     ay: 160,

@@ -11,9 +11,8 @@
   const KZ = window.KZ;
   if (!KZ.P1 || typeof KZ.overrideMove !== 'function') return;
   const G = KZ.G;
-  const rand = (a, b) => a + Math.random() * (b - a);
-  const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
-  const sfx = (n, gap) => KZ.audio && KZ.audio.play && KZ.audio.play(n, gap);
+  const { rand, clamp } = KZ;
+  const sfx = KZ.playSound;
   const T = (KZ.LIBELLULE = Object.freeze({
     drift: 120,
     warn: 0.9,

@@ -13,10 +13,9 @@
     return;
   }
   const G = KZ.G;
-  const rand = (a, b) => a + Math.random() * (b - a);
-  const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
+  const { rand, clamp } = KZ;
   const smooth = (u) => (u <= 0 ? 0 : u >= 1 ? 1 : u * u * (3 - 2 * u));
-  const sfx = (n, gap) => KZ.audio && KZ.audio.play && KZ.audio.play(n, gap);
+  const sfx = KZ.playSound;
   for (const id of ['p1_scorpion', 'p1_porteur', 'p1_plongeur', 'p1_mine']) {
     const d = KZ.ENEMIES[id];
     d.ai = id;

@@ -10,9 +10,8 @@
   const KZ = window.KZ;
   if (!KZ.P1 || !KZ.AI.p1_scorpion) return;
   const G = KZ.G;
-  const rand = (a, b) => a + Math.random() * (b - a);
-  const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
-  const sfx = (n, gap) => KZ.audio && KZ.audio.play && KZ.audio.play(n, gap);
+  const { rand, clamp } = KZ;
+  const sfx = KZ.playSound;
   const pt = { x: 0, y: 0 };
   const T = (KZ.PORTEUR = Object.freeze({
     LANES: Object.freeze([150, 262, 372]),

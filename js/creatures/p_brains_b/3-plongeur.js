@@ -8,9 +8,8 @@
   'use strict';
   const KZ = window.KZ;
   if (!KZ.P1 || !KZ.AI.p1_scorpion) return;
-  const rand = (a, b) => a + Math.random() * (b - a);
-  const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
-  const sfx = (n, gap) => KZ.audio && KZ.audio.play && KZ.audio.play(n, gap);
+  const { rand, clamp } = KZ;
+  const sfx = KZ.playSound;
   const T = (KZ.PLONGEUR = Object.freeze({
     perch: 78,
     v0: 260,

@@ -325,7 +325,7 @@
 
   // ---------------------------------------------------------------- mortar shells
   const shells = [];
-  const sfx = (n, gap) => KZ.audio && KZ.audio.play && KZ.audio.play(n, gap);
+  const sfx = KZ.playSound;
   /** Lobs a shell from (x0, y0) to land at (tx, GROUND − 14) after T seconds. */
   function launch(x0, y0, tx, T) {
     T = Math.max(0.2, +T || 1);

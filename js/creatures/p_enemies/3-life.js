@@ -232,7 +232,7 @@
   P1.bakeScale = bakeScale;
 
   // ---------------------------------------------------------------- death: signature
-  const sfx = (n, gap) => KZ.audio && KZ.audio.play && KZ.audio.play(n, gap);
+  const sfx = KZ.playSound;
   function signature(e, x, y) {
     const B = P1.BREAK[e.type];
     if (!B) return;

@@ -14,9 +14,7 @@
   const sfx = (name, gap, pitch) => {
     if (KZ.audio && KZ.audio.play) KZ.audio.play(name, gap, pitch);
   };
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
   const loadOf = (ship) => (KZ.loadOf ? KZ.loadOf(ship) : G.load) || G.load;
 
   const fireRate = (ship) => {

@@ -13,9 +13,7 @@
   const sfx = (name, gap, pitch) => {
     if (KZ.audio && KZ.audio.play) KZ.audio.play(name, gap, pitch);
   };
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
   const alive = (o) => !o.dead;
 
   // ---------------------------------------------------------------- creatures

@@ -10,9 +10,7 @@
   const sfx = (name, gap, pitch) => {
     if (KZ.audio && KZ.audio.play) KZ.audio.play(name, gap, pitch);
   };
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
 
   // ---------------------------------------------------------------- standard brains
   const dens = () => (G.diff || KZ.DIFF.normal).dens;

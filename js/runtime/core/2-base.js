@@ -1,6 +1,7 @@
 // core, base: maths helpers, guarded browser storage and the page's query parameters.
 //
-// Publishes: KZ.rand, KZ.irand, KZ.pick, KZ.clamp, KZ.lerp, KZ.dist2, KZ.angTo, KZ.fmt;
+// Publishes: KZ.rand, KZ.irand, KZ.pick, KZ.clamp, KZ.lerp, KZ.dist2, KZ.angTo, KZ.fmt,
+// KZ.shakeAtLeast(v) (raises KZ.G.shake to v; an unset or broken shake counts as none);
 // KZ.storeGet, KZ.storeSet, KZ.storeDel (every failure reads as absent, writes are dropped;
 // storeSet says whether it stored), KZ.storeRead (a read that tells a failure from absence);
 // KZ.params (URLSearchParams of the page address). Wraps nothing.
@@ -15,6 +16,10 @@
   KZ.lerp = (a, b, t) => a + (b - a) * t;
   KZ.dist2 = (ax, ay, bx, by) => (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
   KZ.angTo = (ax, ay, bx, by) => Math.atan2(by - ay, bx - ax);
+  KZ.shakeAtLeast = (v) => {
+    const G = KZ.G;
+    if (G && !(G.shake >= v)) G.shake = v;
+  };
   KZ.fmt = (n) => {
     const v = Math.floor(Number(n) || 0);
     const s = String(Math.abs(v)).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');

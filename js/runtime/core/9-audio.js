@@ -8,7 +8,9 @@
 //
 // Publishes: KZ.audio (unlock, setVolumes, muted, toggleMute, resumeMusic, music, internals,
 // RECIPES, play, sample). A suspended context resumes on every gesture and when the page
-// shows again. Wraps nothing.
+// shows again. KZ.playSound(name, gap, pitch): the effect through whatever KZ.audio.play is
+// at call time (wrapped, replaced by a test, or absent: then silent), for modules that keep
+// `const sfx = KZ.playSound`. Wraps nothing.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -16,6 +18,8 @@
   // Effects are synthesised live; a recorded-sound module may claim a name first
   // through the `sample` hook.
   const A = (KZ.audio = { sample: () => false });
+  KZ.playSound = (name, gap, pitch) =>
+    KZ.audio && typeof KZ.audio.play === 'function' ? KZ.audio.play(name, gap, pitch) : undefined;
   let ac = null,
     master = null,
     comp = null,

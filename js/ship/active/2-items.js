@@ -17,9 +17,7 @@
   const fn = (f) => typeof f === 'function';
   const { clamp, rand } = KZ;
   const K = KZ.act.K;
-  const sfx = (n, gap, pitch) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap, pitch);
-  };
+  const sfx = KZ.playSound;
   const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
   const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   const ground = () => KZ.GROUND || KZ.H - 34;

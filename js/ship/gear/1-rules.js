@@ -17,12 +17,8 @@
   const fn = (f) => typeof f === 'function';
   const { rand } = KZ;
   const TAU = Math.PI * 2;
-  const sfx = (n, gap, pitch) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap, pitch);
-  };
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const sfx = KZ.playSound;
+  const shake = KZ.shakeAtLeast;
   const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
   const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
 

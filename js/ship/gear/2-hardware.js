@@ -12,12 +12,8 @@
   const G = KZ.G;
   const fn = (f) => typeof f === 'function';
   const { clamp, rand } = KZ;
-  const sfx = (n, gap, pitch) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap, pitch);
-  };
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const sfx = KZ.playSound;
+  const shake = KZ.shakeAtLeast;
   const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
 
   // Local ships only: the online friend's hardware runs on the friend's machine, and an

@@ -26,9 +26,7 @@
   const FX = () => KZ.rkFx;
   const snd = (n) => KZ.rkSound(n);
   const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
-  const shake = (v) => {
-    if (!(G.shake >= v)) G.shake = v;
-  };
+  const shake = KZ.shakeAtLeast;
 
   // v0 / vmax / acc px/s, turn rad/s, contact px, fuse s, kick, shake, exhaust burst, trail s
   const row = (v0, vmax, acc, turn, contact, life, kick, shk, ex, trail, snd, o) =>

@@ -32,9 +32,7 @@
   R.history = R.history || [];
   R.stats = R.stats || null;
   const defs = new Map();
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
+  const sfx = KZ.playSound;
 
   // ---------------------------------------------------------------- data
   const GATES = ['allDead', 'clear', 'hazardsDone'];

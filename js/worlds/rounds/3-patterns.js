@@ -5,10 +5,10 @@
 // whose bullets are refused simply fires fewer.
 //
 // Publishes: KZ.rounds.emit(x, y, vx, vy, options), KZ.rounds.LOOKS, KZ.rounds.ink (the red
-// warning language: dashed lines, "!" marks, green safe marks), KZ.rounds.patterns (fan3,
-// fan5, ring8, spiral, rain, crosslanes, delayedBombs, slowOrbs, bounce, gravArc,
-// laserSweep and its other name laserSweepTelegraphed, mineDrift, snipe, shotgun, zigzag,
-// comb, homing). Wraps nothing.
+// warning language: dashed lines, "!" marks, green safe marks, layered segments for the
+// rays), KZ.rounds.patterns (fan3, fan5, ring8, spiral, rain, crosslanes, delayedBombs,
+// slowOrbs, bounce, gravArc, laserSweep and its other name laserSweepTelegraphed, mineDrift,
+// snipe, shotgun, zigzag, comb, homing). Wraps nothing.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -21,9 +21,7 @@
   const bspd = () => (G.diff || KZ.DIFF.normal).bspd || 1;
   const opt = (ctx, k, d) => (ctx.o[k] !== undefined ? ctx.o[k] : d);
   const wrapA = (a) => Math.atan2(Math.sin(a), Math.cos(a));
-  const sfx = (n, gap) => {
-    if (KZ.audio && typeof KZ.audio.play === 'function') KZ.audio.play(n, gap);
-  };
+  const sfx = KZ.playSound;
 
   // ---------------------------------------------------------------- the emitter
   R.LOOKS = {
@@ -128,17 +126,23 @@
       c.restore();
     },
     safe(c, x0, y0, x1, y1) {
+      ink.layered(c, x0, y0, x1, y1, [
+        ['rgba(8,30,14,0.55)', 7],
+        ['rgba(125,255,120,0.9)', 3.5],
+      ]);
+    },
+    // A round-capped segment stroked once per [style, width], the first underneath.
+    layered(c, x0, y0, x1, y1, strokes) {
       c.save();
       c.lineCap = 'round';
-      c.strokeStyle = 'rgba(8,30,14,0.55)';
-      c.lineWidth = 7;
       c.beginPath();
       c.moveTo(x0, y0);
       c.lineTo(x1, y1);
-      c.stroke();
-      c.strokeStyle = 'rgba(125,255,120,0.9)';
-      c.lineWidth = 3.5;
-      c.stroke();
+      for (const [style, width] of strokes) {
+        c.strokeStyle = style;
+        c.lineWidth = width;
+        c.stroke();
+      }
       c.restore();
     },
   });

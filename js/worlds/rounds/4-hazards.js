@@ -20,12 +20,8 @@
     return s ? s.x : 200;
   };
   const quiet = () => (typeof KZ.fxQuiet === 'function' ? KZ.fxQuiet() : false);
-  const sfx = (n, gap) => {
-    if (KZ.audio && typeof KZ.audio.play === 'function') KZ.audio.play(n, gap);
-  };
-  const shake = (v) => {
-    if (G.shake < v) G.shake = v;
-  };
+  const sfx = KZ.playSound;
+  const shake = KZ.shakeAtLeast;
   const acting = (h) => h.t >= h.tele;
   // Columns: the first within ±near of the ship, the others at random, at least `apart` px
   // from every other, within lo and hi.

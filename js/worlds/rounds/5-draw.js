@@ -31,21 +31,11 @@
   };
 
   R.drawRay = function (c, x0, y0, x1, y1) {
-    c.save();
-    c.lineCap = 'round';
-    c.strokeStyle = '#101a3a';
-    c.lineWidth = 18;
-    c.beginPath();
-    c.moveTo(x0, y0);
-    c.lineTo(x1, y1);
-    c.stroke();
-    c.strokeStyle = '#ff3b6b';
-    c.lineWidth = 14;
-    c.stroke();
-    c.strokeStyle = '#ffffff';
-    c.lineWidth = 4;
-    c.stroke();
-    c.restore();
+    R.ink.layered(c, x0, y0, x1, y1, [
+      ['#101a3a', 18],
+      ['#ff3b6b', 14],
+      ['#ffffff', 4],
+    ]);
   };
 
   R.drawBack = function () {
