@@ -153,6 +153,18 @@ test('host: the friend joins, earns into its own wallet, is waited for, and leav
   ws.deliver({ t: 'p', id: 'g1', v: { kz: 1, st: 'join', of: 'me', x: 300, y: 420, tl: 0.1, rk: 0, ds: 0, rdy: 0 } });
   for (let i = 0; i < 20; i++) sb.frame();
   assert.ok(Math.abs(G.p2.y - 420) < 6, String(G.p2.y));
+  // Two seconds of 60 Hz steps send 12 world snapshots a second in play, 4 otherwise.
+  for (const [state, want] of [
+    ['play', 24],
+    ['pause', 8],
+  ]) {
+    G.state = state;
+    ws.sent.length = 0;
+    for (let i = 0; i < 120; i++) KZ.net.hostSend(1 / 60);
+    const n = ws.sent.filter((m) => m.t === 'e' && m.k === 'a').length;
+    assert.ok(Math.abs(n - want) <= 1, `${n} world snapshots in 2 s of ${state}`);
+  }
+  G.state = 'play';
   // The friend goes: the host plays on alone.
   ws.deliver({ t: 'leave', id: 'g1' });
   await waitFor(sb, () => KZ.net.role === 'off', 'the session ends');

@@ -214,8 +214,10 @@
     if (net.role !== 'host' || !net.room) return;
     net.snapAt -= dt;
     if (net.snapAt > 0 || !G.p2) return;
+    // The period is counted from when the send was due, so 60 Hz steps keep 12 a second
+    // (a reset to a full period would round it up to 6 steps: 10 a second).
     const playing = G.state === 'play';
-    net.snapAt = playing ? 1 / 12 : 1 / 4;
+    net.snapAt = Math.max(0, net.snapAt + (playing ? 1 / 12 : 1 / 4));
     const a = net.world();
     net.room.emit('a', a);
     if (a.st === 'p' || a.st === 'r') net.room.emit('b', net.shots(a.n));
