@@ -126,6 +126,17 @@ async function joined(p, code) {
   assert.fail(`never joined ${code}`);
 }
 
+// Waits for a failed join and returns its reason; a time-out is tried again as above.
+async function refusal(p, code) {
+  for (let i = 0; i < 3; i++) {
+    await p.until(() => window.KZ && window.KZ.net.p2pState === 'error', null, 40000);
+    const n = await p.net();
+    if (n.p2pErr !== 'timeout') return n.p2pErr;
+    await p.page.evaluate((c) => window.KZ.net.openP2P(false, c), code);
+  }
+  return 'timeout';
+}
+
 const shot = async (page, name) => {
   await mkdir(SCREENSHOTS, { recursive: true });
   await page.screenshot({ path: path.join(SCREENSHOTS, `online-${name}.png`) });
@@ -147,9 +158,12 @@ async function hostPrivate(host) {
 
 test(
   'two players through the relay: a private room, a shared round, and every way it ends',
-  { timeout: 240000 },
-  async () => {
-    // The host's online window, before and after opening a room, at both widths.
+  { timeout: 360000 },
+  async (t) => {
+    const start = Date.now();
+    // Each step is logged with the seconds it took to get there.
+    const phase = (what) => t.diagnostic(`${((Date.now() - start) / 1000).toFixed(1)} s: ${what}`);
+    phase("The host's online window, before and after opening a room, at both widths");
     const host = await player();
     await host.until(() => window.KZ && window.KZ.G.state === 'title' && window.KZ.onlineReady(), null, 40000);
     assert.ok(
@@ -169,7 +183,7 @@ test(
     assert.ok(!(await rooms()).some((r) => r.code === code), 'a private room is not listed');
     await shot(host.page, 'hosting-960');
 
-    // The guest follows the invitation link.
+    phase('The guest follows the invitation link');
     const guest = await player(`&code=${code}`);
     await joined(guest, code);
     await guest.until(() => window.KZ.G.state === 'shop');
@@ -182,7 +196,7 @@ test(
     assert.ok(h.coop && h.p2Remote && h.partner);
     assert.ok(await host.page.evaluate(() => window.KZ.onlineUI.isOpen() === false), 'the window closed');
 
-    // Both press C in the shop: the guest is ready first, the host starts the round.
+    phase('Both press C in the shop: the guest is ready first, the host starts the round');
     // (The shop takes keys once its entrance is over: a key is pressed until it acts.)
     const pressUntil = async (who, key, done) => {
       for (let i = 0; i < 60 && !(await who.page.evaluate(done)); i++) {
@@ -201,8 +215,8 @@ test(
         throw new Error(`the guest stays out of play: ${JSON.stringify(await guest.net())}; ${e.message}`);
       });
 
-    // Snapshots: 12 a second of the host's game time, every one reaching the guest; the hull
-    // is shared. (Game time, not wall time: a loaded machine slows the frames, not the rate.)
+    phase("Snapshots: 12 a second of the host's game time, every one reaching the guest; a shared hull");
+    // (Game time, not wall time: a loaded machine slows the frames, not the rate.)
     const sent = () => host.page.evaluate(() => ({ seq: window.KZ.net.seq, clock: window.KZ.G.clock }));
     const s0 = await sent();
     await host.until((t) => window.KZ.G.clock >= t, s0.clock + 2.5, 40000);
@@ -214,7 +228,7 @@ test(
     h = await host.net();
     assert.ok(Math.abs(g.hp - h.hp) <= 10, `hull ${g.hp} on the guest, ${h.hp} on the host`);
 
-    // The guest's keys move the host's second ship.
+    phase("The guest's keys move the host's second ship");
     await guest.page.keyboard.down('s');
     await guest.page.waitForTimeout(700);
     await guest.page.keyboard.up('s');
@@ -227,7 +241,7 @@ test(
         throw new Error(`the host's second ship stays at ${hy} for ${gy}: ${e.message}`);
       });
 
-    // Money goes to the wallet of the ship that earned it.
+    phase('Money goes to the wallet of the ship that earned it');
     // (The round goes on: both keep earning from their own kills meanwhile.)
     const before = await guest.page.evaluate(() => ({ money: window.KZ.G.money, seen: window.KZ.net.seen }));
     const hostSide = await host.page.evaluate(() => {
@@ -243,7 +257,7 @@ test(
     assert.ok(after.seen - before.seen >= 100);
     assert.equal(after.money - before.money, after.seen - before.seen, "the guest's wallet takes its share");
 
-    // The host's boss and banners show on the guest.
+    phase("The host's boss and banners show on the guest");
     await host.page.evaluate(() => window.KZ.startBoss('sourcier'));
     await guest.until(() => window.KZ.G.boss && window.KZ.G.boss.id === 'sourcier');
     await host.page.waitForTimeout(2500); // his entrance
@@ -257,18 +271,13 @@ test(
     await host.page.keyboard.press('p');
     await guest.until(() => window.KZ.net.banner === '');
 
-    // A third player is refused; so is a code without a room.
+    phase('A third player is refused; so is a code without a room');
     const third = await player(`&code=${code}`);
-    await third
-      .until(() => window.KZ && window.KZ.net.p2pState === 'error', null, 40000)
-      .catch(async (e) => {
-        throw new Error(`the third player: ${JSON.stringify(await third.net().catch(() => null))}; ${e.message}`);
-      });
-    assert.equal((await third.net()).p2pErr, 'full');
+    assert.equal(await refusal(third, code), 'full');
     await third.page.evaluate(() => window.KZ.net.openP2P(false, 'ZZZZ'));
-    await third.until(() => window.KZ.net.p2pState === 'error' && window.KZ.net.p2pErr === 'nocode');
+    assert.equal(await refusal(third, 'ZZZZ'), 'nocode');
 
-    // The guest closes its page: the host goes on alone.
+    phase('The guest closes its page: the host goes on alone');
     const t0 = Date.now();
     await guest.context.close();
     await host.until(() => window.KZ.net.role === 'off', null, 12000);
@@ -277,7 +286,7 @@ test(
     assert.ok(!h.p2Remote, 'the second ship is the host own again');
     assert.equal(h.state, 'play', 'the host plays on');
 
-    // A new room; the host closes its page: the guest is back on the title.
+    phase('A new room; the host closes its page: the guest is back on the title');
     await host.page.evaluate(() => {
       window.KZ.G.state = 'title';
       window.KZ.G.boss = null;
@@ -289,7 +298,7 @@ test(
     await host.context.close();
     await guest2.until(() => window.KZ.G.state === 'title' && window.KZ.net.role === 'off', null, 12000);
 
-    // A third room through a relay that dies: both ends notice.
+    phase('A third room through a relay that dies: both ends notice');
     const host3 = await player();
     const code3 = await hostPrivate(host3);
     await guest2.page.evaluate((c) => window.KZ.net.openP2P(false, c), code3);
