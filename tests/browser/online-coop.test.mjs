@@ -187,7 +187,7 @@ test(
     const guest = await player(`&code=${code}`);
     await joined(guest, code);
     await guest.until(() => window.KZ.G.state === 'shop');
-    let g = await guest.net();
+    const g = await guest.net();
     assert.equal(g.status, 'joined');
     assert.ok(g.netGuest && g.noSave);
     await host.until(() => window.KZ.net.role === 'host' && window.KZ.G.state === 'shop');
@@ -224,9 +224,12 @@ test(
     const rate = (s1.seq - s0.seq) / (s1.clock - s0.clock);
     assert.ok(rate > 10.8 && rate < 13.2, `${rate.toFixed(1)} world snapshots a second`);
     await guest.until((n) => window.KZ.net.A.n >= n, s1.seq);
-    g = await guest.net();
-    h = await host.net();
-    assert.ok(Math.abs(g.hp - h.hp) <= 10, `hull ${g.hp} on the guest, ${h.hp} on the host`);
+    // The hull held still on the host (god mode from here on) shows the same on the guest.
+    const hull = await host.page.evaluate(() => {
+      window.KZ.G.godmode = true;
+      return Math.round(window.KZ.G.p.hp);
+    });
+    await guest.until((hp) => Math.round(window.KZ.G.p.hp) === hp, hull);
 
     phase("The guest's keys move the host's second ship");
     await guest.page.keyboard.down('s');
