@@ -90,7 +90,7 @@ const TABLE = `
 # progression, ship and run features
 + progression/profile
 + progression/meta
-- progression/codex
++ progression/codex
 + run/routes
 + ship/dash
 + ship/active
@@ -106,9 +106,9 @@ const TABLE = `
 + sound/hullsfx_clips
 + sound/hullsfx
 # progression, run features
-- screens/recap
-- progression/share
-- progression/skins
++ screens/recap
++ progression/share
++ progression/skins
 - screens/mobile
 - screens/access
 + creatures/affixes
@@ -174,7 +174,7 @@ const TABLE = `
 # late layers: each wraps what the modules above have set up
 - screens/ui_gallery
 + flow/chapters
-- progression/scores
++ progression/scores
 + run/evo
 - progression/bank
 + run/harvest
@@ -187,9 +187,9 @@ const TABLE = `
 - worlds/galaxy_art
 - worlds/galaxy
 + progression/atelier
-- progression/telemetry
++ progression/telemetry
 - progression/route_chasseur
-- screens/bilan
++ screens/bilan
 `;
 
 function parse(table) {

@@ -71,7 +71,8 @@ test('a fresh profile shows the « on until refused » toggles on; Tab, sliders 
   assert.equal(KZ.opts.get('sageTips'), true);
   // Open from the title's OPTIONS icon, by keys: down to the icon row, right to the gear.
   sb.frames(60);
-  tap(sb, 'ArrowDown');
+  // past the doors other modules add (the collection…) down to the icon row
+  for (let i = 0; i < 8 && KZ.titleState.focus !== 'help'; i++) tap(sb, 'ArrowDown');
   tap(sb, 'ArrowRight');
   assert.equal(KZ.titleState.focus, 'options');
   tap(sb, 'Enter');
@@ -105,7 +106,9 @@ test('Effacer: Entrée twice answers NON and keeps the profile; OUI empties it a
   KZ.G.state = 'title';
   U.openAt('title', 4);
   sb.frames(5);
-  tap(sb, 'ArrowDown');
+  // down the tab's rows to « Effacer la progression » (the game report's row may come first)
+  const wipeRow = U.controls(4).findIndex((c) => c.id === 'wipe');
+  for (let i = 0; i <= wipeRow; i++) tap(sb, 'ArrowDown');
   tap(sb, 'Enter');
   assert.equal(U.confirm, true);
   tap(sb, 'Enter');
