@@ -11,6 +11,7 @@
 // Needs build/native/corvexa-relay (scripts/build.sh native).
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -91,13 +92,15 @@ const world = {
   hp: 80,
   en: Array.from({ length: 40 }, (_, i) => [i, 3, 400 + i, 200, 40, 0, 1, 0, 0, 100, 0]),
 };
+// The send stamp is the last field "s" of each message: read without parsing the whole
+// frame, so that the clients' own cost stays small beside the relay's.
+const STAMP = /"s":([0-9.]+)\}\}$/;
 for (const { h, g } of rooms) {
   for (const ws of [h, g])
     ws.onmessage = (ev) => {
       received++;
-      const m = JSON.parse(ev.data);
-      const s = m.t === 'p' ? m.v && m.v.s : m.t === 'e' ? m.d && m.d.s : null;
-      if (s != null) forward.push(now() - s);
+      const m = STAMP.exec(ev.data);
+      if (m) forward.push(now() - Number(m[1]));
     };
 }
 // Heartbeat round trips on a few sockets, for the reference.
@@ -114,7 +117,13 @@ for (const ws of probes) {
   };
 }
 
+const HOST_P = '{"t":"p","v":{"kz":1,"st":"host","s":';
+const GUEST_P = '{"t":"p","v":{"kz":1,"st":"join","of":"x","x":120,"y":340,"tl":0.1,"rk":0,"ds":0,"rdy":1,"s":';
+const WORLD_E = '{"t":"e","k":"a","d":' + JSON.stringify(world).slice(0, -1) + ',"n":';
+const SHOTS_E = '{"t":"e","k":"b","d":{"pb":[[1,2,3,4,0,3,0]],"n":';
+
 const cpu0 = procStat(relay.pid);
+const own0 = process.cpuUsage();
 const t0 = now();
 let sent = 0;
 let tick = 0;
@@ -122,21 +131,19 @@ const period = 1000 / 120; // a 120 Hz scheduler: presences on 1/6 of the ticks,
 await new Promise((resolve) => {
   const timer = setInterval(() => {
     tick++;
-    const s = now();
+    const s = now().toFixed(3);
+    // The same texts JSON.stringify would give, built once per tick (the stamp comes last).
+    const hostP = `${HOST_P}${s}}}`;
+    const guestP = `${GUEST_P}${s}}}`;
+    const ev = tick % 2 ? `${WORLD_E}${tick},"s":${s}}}` : `${SHOTS_E}${tick},"s":${s}}}`;
     rooms.forEach(({ h, g }, i) => {
       if ((tick + i) % 6 === 0) {
-        h.send(JSON.stringify({ t: 'p', v: { kz: 1, st: 'host', s } }));
-        g.send(
-          JSON.stringify({
-            t: 'p',
-            v: { kz: 1, st: 'join', of: 'x', x: 120, y: 340, tl: 0.1, rk: 0, ds: 0, rdy: 1, s },
-          }),
-        );
+        h.send(hostP);
+        g.send(guestP);
         sent += 2;
       }
       if ((tick + i) % 5 === 0) {
-        const d = tick % 2 ? Object.assign(world, { n: tick, s }) : { n: tick, pb: [[1, 2, 3, 4, 0, 3, 0]], s };
-        h.send(JSON.stringify({ t: 'e', k: tick % 2 ? 'a' : 'b', d }));
+        h.send(ev);
         sent++;
       }
     });
@@ -154,13 +161,25 @@ await new Promise((resolve) => {
 const elapsed = (now() - t0) / 1000;
 await sleep(300);
 const cpu = procStat(relay.pid) - cpu0;
+const own = process.cpuUsage(own0);
+const ownCpu = (own.user + own.system) / 1e6;
 relay.kill('SIGTERM');
 await new Promise((r) => relay.on('exit', r));
 
 forward.sort((a, b) => a - b);
 echo.sort((a, b) => a - b);
 const f = (x) => x.toFixed(2);
-console.log(`relay bench: ${ROOMS} rooms of two, ${elapsed.toFixed(1)} s, ${sent} messages sent, ${received} received`);
+const target = ROOMS * (2 * 20 + 24);
+console.log(
+  `  (clients: ${ownCpu.toFixed(2)} s of CPU in ${elapsed.toFixed(1)} s; machine load ${os
+    .loadavg()
+    .map((x) => x.toFixed(2))
+    .join(' ')})`,
+);
+console.log(
+  `relay bench: ${ROOMS} rooms of two, ${elapsed.toFixed(1)} s, ${sent} messages sent, ${received} received; ` +
+    `load reached ${((100 * sent) / elapsed / target).toFixed(0)} % of ${target}/s`,
+);
 console.log(`  forwarding latency   p50 ${f(pct(forward, 50))} ms   p99 ${f(pct(forward, 99))} ms   (goal p99 ≤ 5 ms)`);
 console.log(`  heartbeat round trip p50 ${f(pct(echo, 50))} ms   p99 ${f(pct(echo, 99))} ms   (reference, same run)`);
 console.log(

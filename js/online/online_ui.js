@@ -1,8 +1,9 @@
 // online/online_ui — the "Jouer en ligne" window over the title: connecting, joined, waiting
 // as host (code, share link, cancel), and the main view (nick, open or private room, the open
 // rooms refreshed every 4 s, join with a code), with the failure text of the last attempt.
-// Publishes KZ.onlineUI: open(view?), close(), isOpen(), failText(reason). The title's
-// online door calls KZ.onlineUI.open() when KZ.vps.available().
+// Publishes KZ.onlineUI: open(view?), close(), isOpen(), failText(reason), and the title's
+// « Jouer en ligne » door (a wide KZ.titleExtras entry, shown while KZ.onlineReady() and no
+// session runs) that opens the window.
 // Wraps 'ui.drawTitle' (ready): draws the window over the title, which stops taking clicks
 // while it is open.
 (function () {
@@ -33,6 +34,7 @@
     }
   };
   const net = () => KZ.net;
+  const fn = (f) => typeof f === 'function';
   const ui = (KZ.onlineUI = {
     failText,
     isOpen: () => open,
@@ -48,6 +50,29 @@
       if (n && n.room && n.role === 'off') n.closeP2P(); // a room without a session yet
     },
   });
+
+  // The title's door: shown while online play is available and no session runs. While a
+  // friend is hosting, REJOINDRE stands for it (the column keeps its height; the launch
+  // panel's « En ligne » still opens the window).
+  const hosting = () => {
+    try {
+      const h = fn(net().hosts) ? net().hosts() : [];
+      return !!(h && h.length);
+    } catch (e) {
+      return false;
+    }
+  };
+  if (!Array.isArray(KZ.titleExtras)) KZ.titleExtras = [];
+  if (!KZ.titleExtras.some((x) => x && x.id === 'online'))
+    KZ.titleExtras.push({
+      id: 'online',
+      label: 'JOUER EN LIGNE',
+      sub: 'À DEUX · AVEC UN CODE DE 4 LETTRES',
+      icon: 'online',
+      row: 'wide',
+      show: () => !!(KZ.onlineReady && KZ.onlineReady()) && (!net() || net().role === 'off') && !hosting(),
+      act: () => ui.open(),
+    });
 
   const host = (pub) => {
     KZ.vps.pub = pub;

@@ -108,8 +108,11 @@
         const r = prevDraw.apply(this, arguments);
         if (q && q.on) {
           const net = online();
-          if (!G.p.dead) marker(G.p, net ? (G.netGuest ? 'AMI' : 'TOI') : 'J1', '#ffe14a');
-          if (on) marker(q, net ? (G.netGuest ? 'TOI' : 'AMI') : 'J2', '#4fe6e6');
+          // Online, this page's own ship is G.p (TOI) and the friend's G.p2 (AMI); the host
+          // keeps yellow on both screens, the guest cyan.
+          const guest = !!G.netGuest;
+          if (!G.p.dead) marker(G.p, net ? 'TOI' : 'J1', guest ? '#4fe6e6' : '#ffe14a');
+          if (on) marker(q, net ? 'AMI' : 'J2', guest ? '#ffe14a' : '#4fe6e6');
         }
         return r;
       },

@@ -64,4 +64,22 @@ test('both ships are drawn with their tags', async () => {
   KZ.drawPlayer();
   const texts = sb.ctx.texts();
   assert.ok(texts.includes('J1') && texts.includes('J2'), texts.join(','));
+  // Online, on either page, this page's own ship is TOI and the other AMI: with one of the
+  // two ships down, only the other's tag shows.
+  KZ.net.role = 'host';
+  const tagsDrawn = () => {
+    sb.ctx.clearCalls();
+    KZ.drawPlayer();
+    return sb.ctx.texts().filter((t) => t === 'TOI' || t === 'AMI');
+  };
+  for (const guest of [false, true]) {
+    sb.G.netGuest = guest;
+    assert.deepEqual(tagsDrawn().sort(), ['AMI', 'TOI'], `guest ${guest}`);
+    sb.G.p.dead = true;
+    assert.deepEqual(tagsDrawn(), ['AMI'], `own ship down (guest ${guest})`);
+    sb.G.p.dead = false;
+    sb.G.p2.dead = true;
+    assert.deepEqual(tagsDrawn(), ['TOI'], `friend down (guest ${guest})`);
+    sb.G.p2.dead = false;
+  }
 });

@@ -153,6 +153,18 @@ test('host: the friend joins, earns into its own wallet, is waited for, and leav
   ws.deliver({ t: 'p', id: 'g1', v: { kz: 1, st: 'join', of: 'me', x: 300, y: 420, tl: 0.1, rk: 0, ds: 0, rdy: 0 } });
   for (let i = 0; i < 20; i++) sb.frame();
   assert.ok(Math.abs(G.p2.y - 420) < 6, String(G.p2.y));
+  // Two seconds of 60 Hz steps send 12 world snapshots a second in play, 4 otherwise.
+  for (const [state, want] of [
+    ['play', 24],
+    ['pause', 8],
+  ]) {
+    G.state = state;
+    ws.sent.length = 0;
+    for (let i = 0; i < 120; i++) KZ.net.hostSend(1 / 60);
+    const n = ws.sent.filter((m) => m.t === 'e' && m.k === 'a').length;
+    assert.ok(Math.abs(n - want) <= 1, `${n} world snapshots in 2 s of ${state}`);
+  }
+  G.state = 'play';
   // The friend goes: the host plays on alone.
   ws.deliver({ t: 'leave', id: 'g1' });
   await waitFor(sb, () => KZ.net.role === 'off', 'the session ends');
@@ -213,6 +225,154 @@ test('guest: joins the host it sees, never saves, draws snapshots and collects i
   ws.deliver({ t: 'leave', id: 'h1' });
   await waitFor(sb, () => G.state === 'title', 'back to the title');
   assert.equal(G.netGuest, false);
+});
+
+// A guest already in a session with host h1, in the shop; returns the relay socket.
+async function guestIn(sb) {
+  const sockets = relay(sb);
+  sb.KZ.net.openP2P(false, 'ABCD');
+  await waitFor(sb, () => sb.KZ.net.p2pState === 'ready', 'connected');
+  const ws = sockets[0];
+  ws.deliver({ t: 'p', id: 'h1', v: { kz: 1, st: 'host' } });
+  await waitFor(sb, () => sb.KZ.net.role === 'guest', 'joined');
+  return ws;
+}
+const worldOf = (n, extra) => ({
+  t: 'e',
+  id: 'h1',
+  k: 'a',
+  d: { n, st: 'p', pl: 0, rd: 4, hp: 90, mx: 120, ge: 0, cb: 0, sd: [], en: [], bs: 0, ...extra },
+});
+const ships = (dashes) => [
+  [600, 300, 0, 0, 0, 0, 60, dashes],
+  [120, 340, 0, 0, 0, 0, 60, 0],
+];
+
+test('a boss crosses the link: the host records it, the guest shows its card, draws it and sees it go', async () => {
+  // The host: the Sourcier a few seconds into his fight.
+  const host = await pageAt();
+  host.KZ.startNew();
+  host.G.state = 'play';
+  host.KZ.startBoss('sourcier');
+  const hb = host.G.boss;
+  for (let i = 0; i < 240; i++) host.KZ.updateBoss(1 / 60);
+  hb.pose.head = { x: 400, y: 260 };
+  hb.pose.lift = 40;
+  const rec = JSON.parse(JSON.stringify(host.KZ.net.bossRecord(hb)));
+  assert.equal(rec.id, 'sourcier');
+  assert.equal(rec.pt.length, hb.parts.length);
+
+  const sb = await pageAt();
+  const { KZ, G } = sb;
+  const ws = await guestIn(sb);
+  const cards = [];
+  const prevIntro = KZ.ui.bossIntro;
+  KZ.ui.bossIntro = (name, sub) => {
+    cards.push([name, sub]);
+    return prevIntro && prevIntro(name, sub);
+  };
+  const booms = [];
+  const prevBoom = KZ.fx.boom;
+  KZ.fx.boom = (x, y, size) => {
+    booms.push(size);
+    return prevBoom(x, y, size);
+  };
+  ws.deliver(worldOf(1, { p: ships(0), bs: rec }));
+  assert.equal(G.state, 'play');
+  const b = G.boss;
+  assert.ok(b, 'the boss is shown');
+  assert.deepEqual(cards, [[hb.def.name, hb.def.sub]]);
+  assert.equal(b.hp, Math.round(hb.hp));
+  assert.equal(b.maxHp, Math.round(hb.maxHp));
+  // Its pose and its parts stand where the host has them.
+  assert.deepEqual(plain(b.pose.head), { x: 400, y: 260 });
+  assert.equal(b.pose.lift, 40);
+  hb.parts.forEach((q, i) => {
+    assert.ok(Math.abs(b.parts[i].x - q.x) <= 1 && Math.abs(b.parts[i].y - q.y) <= 1, q.name);
+    assert.equal(b.parts[i].weak, !!q.weak, q.name);
+  });
+  for (let i = 0; i < 5; i++) sb.frame();
+  KZ.drawBoss();
+  assert.ok(!KZ.lastError, KZ.lastError);
+  // The next snapshot moves it; a second card is never shown for the same boss.
+  ws.deliver(worldOf(2, { p: ships(0), bs: { ...rec, x: rec.x - 40, hp: rec.hp - 100 } }));
+  assert.equal(G.boss, b);
+  assert.equal(b.tx, rec.x - 40);
+  assert.equal(b.hp, rec.hp - 100);
+  assert.equal(cards.length, 1);
+  // Gone in play: it bursts.
+  ws.deliver(worldOf(3, { p: ships(0), bs: 0 }));
+  assert.equal(G.boss, null);
+  assert.ok(booms.includes(3), 'a size-3 burst');
+  // A revenant, and a boss this page does not know: drawn all the same.
+  ws.deliver(worldOf(4, { p: ships(0), bs: { ...rec, rv: 1 } }));
+  assert.deepEqual(cards[1], [hb.def.name + ' — REVENANT', 'il est revenu, plus abîmé et plus rageur']);
+  ws.deliver(worldOf(5, { p: ships(0), bs: { ...rec, id: 'inconnu', dv: [1, 2] } }));
+  assert.equal(G.boss.id, 'inconnu');
+  KZ.drawBoss();
+  assert.ok(!KZ.lastError, KZ.lastError);
+  // Into the shop: it leaves quietly.
+  booms.length = 0;
+  ws.deliver(worldOf(6, { st: 's', p: ships(0), en: undefined, bs: undefined }));
+  assert.equal(G.boss, null);
+  assert.deepEqual(booms, []);
+});
+
+test('dashes and rockets cross the link both ways', async () => {
+  const sb = await pageAt();
+  const { KZ, G } = sb;
+  const ws = await guestIn(sb);
+  const last = () => ws.sent.filter((m) => m.t === 'p').pop().v;
+  // The host's ship: its first count only marks; a rise is a dash drawn here.
+  ws.deliver(worldOf(1, { p: ships(5) }));
+  assert.equal(G.state, 'play');
+  assert.ok(!(G.p2.dashInv > 0), 'no dash from the first count');
+  ws.deliver(worldOf(2, { p: ships(6) }));
+  assert.ok(G.p2.dashInv > 0 && G.p2.dashTrail > 0, 'the partner dashes');
+  // The guest's own dashes and rockets go out as counts in its presence.
+  await waitFor(sb, () => last().st === 'join', 'the join presence goes out');
+  const before = last();
+  G.p.dashN = (G.p.dashN | 0) + 1;
+  KZ.launchRocket(G.p);
+  KZ.launchRocket(G.p);
+  for (let i = 0; i < 6; i++) {
+    await sb.settle();
+    sb.frame();
+  }
+  assert.equal(last().ds, before.ds + 1);
+  assert.equal(last().rk, before.rk + 2);
+
+  // On the host, a rise of the friend's counts dashes and fires its ship.
+  const host = await pageAt();
+  const hs = relay(host);
+  host.KZ.vps.pub = false;
+  host.KZ.net.openP2P(true);
+  await waitFor(host, () => host.KZ.net.status === 'hosting', 'hosting');
+  const code = host.KZ.net.room.label;
+  const hw = hs[hs.length - 1];
+  const join = (extra) =>
+    hw.deliver({
+      t: 'p',
+      id: 'g1',
+      v: { kz: 1, st: 'join', of: code, x: 200, y: 300, rk: 0, ds: 0, rdy: 0, ...extra },
+    });
+  join({});
+  await waitFor(host, () => host.KZ.net.role === 'host', 'the friend joined');
+  host.G.state = 'play';
+  const fired = [];
+  const dashed = [];
+  const prevRk = host.KZ.launchRocket;
+  host.KZ.launchRocket = (ship) => fired.push(ship);
+  const prevDash = host.KZ.dashRemote;
+  host.KZ.dashRemote = (ship) => dashed.push(ship) && prevDash(ship);
+  host.KZ.net.remoteInput(host.G.p2);
+  join({ rk: 1, ds: 1 });
+  host.KZ.net.remoteInput(host.G.p2);
+  host.KZ.net.remoteInput(host.G.p2);
+  assert.equal(fired.length, 1);
+  assert.equal(dashed.length, 1);
+  assert.equal(fired[0], host.G.p2);
+  host.KZ.launchRocket = prevRk;
 });
 
 test('the "Jouer en ligne" window: main view, the list, a failure text, and the waiting host', async () => {

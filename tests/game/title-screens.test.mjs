@@ -26,6 +26,7 @@ const onlineSession = (hosts) => ({
   role: 'off',
   status: 'idle',
   open() {},
+  openP2P() {},
   hosts: () => hosts,
   joinGame() {},
   leave() {},
@@ -99,8 +100,40 @@ test('a busy menu fits in 540 units; the online ways show only when online play 
   // No friend hosting, or online play unavailable: no REJOINDRE.
   KZ.net = onlineSession([]);
   assert.equal(TM.entries(true)[0].id, 'continue');
-  KZ.net = Object.assign(onlineSession([{ id: 'h1' }]), { status: 'unavailable' });
-  assert.equal(TM.entries(true)[0].id, 'continue');
+  // Online play is unavailable with the stand-in session (it cannot open a room), without
+  // the relay transport, or without a relay: no REJOINDRE, no door, no « En ligne ».
+  const transport = KZ.p2pOpen;
+  const unavailable = [
+    ['the stand-in session', () => (KZ.net = Object.assign(onlineSession([{ id: 'h1' }]), { openP2P: undefined }))],
+    ['no relay transport', () => (KZ.p2pOpen = undefined)],
+    ['no relay', () => (KZ.vps.available = () => false)],
+  ];
+  for (const [why, make] of unavailable) {
+    KZ.net = onlineSession([{ id: 'h1' }]);
+    KZ.vps.available = () => true;
+    KZ.p2pOpen = transport;
+    make();
+    assert.deepEqual(
+      plain(TM.entries(true).map((e) => e.id)),
+      ['continue', 'play', 'route', 'collection', 'modes'],
+      why,
+    );
+    assert.deepEqual(plain(KZ.titleLaunch.players()), ['Solo', 'À deux'], why);
+  }
+  // A session that merely reports 'unavailable' (no room offered by an embedding
+  // environment) still plays online through the relay; the door opens the online window.
+  KZ.net = Object.assign(onlineSession([]), { status: 'unavailable' });
+  KZ.vps.available = () => true;
+  KZ.p2pOpen = transport;
+  const door = TM.entries(true).find((e) => e.id === 'online');
+  assert.ok(door, 'the online door');
+  assert.ok(!KZ.onlineUI.isOpen());
+  door.x.act();
+  assert.ok(KZ.onlineUI.isOpen());
+  KZ.onlineUI.close();
+  // In a session the door gives way.
+  KZ.net = Object.assign(onlineSession([]), { role: 'host' });
+  assert.ok(!TM.entries(true).some((e) => e.id === 'online'));
 });
 
 test('the launch panel: keys over its rows, ascension wraps, LANCER hands the ship and ascension', async () => {

@@ -129,6 +129,9 @@
     };
   }
 
+  // The pieces that fall off in his death, in the order of their network bits.
+  const OFF = ['cisternA', 'cisternB', 'pipe', 'jaw', 'drillhead', 'grille'];
+
   const partsOf = (b) => {
     const m = {};
     for (const q of b.parts) m[q.name] = q;
@@ -155,5 +158,42 @@
     marks: [0.66, 0.33],
     arena: 'sourcier_arena',
     parts: () => PARTS.map((p) => ({ name: p.name, r: p.r, mult: p.mult || 1, weak: !!p.weak, hp: p.hp })),
+    // What an online friend needs to draw him: the pose, the drill, dig and jaw, the pieces
+    // already off (a bit per name of OFF).
+    netState: (b) => {
+      const P = b.pose || {};
+      const s = b.s || {};
+      const r2 = (v) => Math.round((Number(v) || 0) * 100) / 100;
+      let off = 0;
+      OFF.forEach((n, i) => {
+        if (s.off && s.off[n]) off |= 1 << i;
+      });
+      const head = P.head ? [Math.round(P.head.x), Math.round(P.head.y)] : 0;
+      return [
+        r2(P.bob),
+        r2(P.lift),
+        r2(P.rear),
+        r2(P.plunge),
+        r2(P.sag),
+        r2(P.stepF),
+        head,
+        r2(s.drill),
+        r2(s.dig),
+        s.jaw ? 1 : 0,
+        off,
+      ];
+    },
+    netApply: (b, v) => {
+      if (!Array.isArray(v)) return;
+      const n = (i) => (Number.isFinite(v[i]) ? v[i] : 0);
+      const h = Array.isArray(v[6]) ? { x: Number(v[6][0]) || 0, y: Number(v[6][1]) || 0 } : null;
+      b.pose = { bob: n(0), lift: n(1), rear: n(2), plunge: n(3), sag: n(4), stepF: n(5), head: h };
+      const s = b.s || (b.s = { arena: [], body: null, ult: null });
+      s.off = {};
+      OFF.forEach((name, i) => {
+        if (n(10) & (1 << i)) s.off[name] = true;
+      });
+      Object.assign(s, { drill: n(7), dig: n(8), jaw: n(9) });
+    },
   };
 })();

@@ -526,8 +526,7 @@
         if (h && h.length) KZ.net.joinGame(h[0]);
       },
       online: () => {
-        UI.onlineOpen = true;
-        if (fn(KZ.net.open)) KZ.net.open();
+        if (KZ.onlineUI) KZ.onlineUI.open();
       },
       mode: () => {
         G.coop = !G.coop;

@@ -140,6 +140,7 @@
     G.coop = true;
     Object.assign(net, { ge: 0, seen: 0, rk: 0, dk: 0, rdy: false, first: true, midRound: false, A: null });
     net.ents = new Map();
+    call('net.resetAsks');
     let save = null;
     try {
       save = KZ.save && fn(KZ.save.load) ? KZ.save.load() : null;

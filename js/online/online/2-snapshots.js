@@ -2,7 +2,8 @@
 // "a", 12 a second in play, 4 otherwise) and shot snapshots ("b"), the guest's drawing of
 // them, the guest's frame step, and the friend's loadout checked against the catalogues.
 // Publishes KZ.netLoadFrom(record) → a loadout holding only catalogue ids; on KZ.net:
-// hostSend, onWorld, onShots, guestUpdate, sounds.
+// hostSend, world, shots, bossRecord(boss), onWorld, onShots, guestUpdate, resetAsks, sounds.
+// Ship arrays carry an 8th item, the ship's dash count: each side draws the other's dashes.
 // Wraps 'audio.play' and 'ui.banner' (ready): a host with the friend's ship collects sound
 // names for the next snapshot, and every banner of a host in a room is sent ("bn").
 // The loadout key "rv" carries the rocket reload level (an index of KZ.RELOAD); "rl" is the
@@ -67,8 +68,81 @@
     const map = new Map(keys.map((k, i) => [k, i]));
     return { keys, map };
   };
+  // A ship: x, y, tilt, invulnerable, dead, sprite, width, and its dash count (so the other
+  // side draws its dashes).
   const ship = (p) =>
-    p ? [r0(p.x), r0(p.y), r2(p.tilt), p.inv > 0 ? 1 : 0, p.dead ? 1 : 0, p.sprite || 0, r0(p.w || 0)] : null;
+    p
+      ? [r0(p.x), r0(p.y), r2(p.tilt), p.inv > 0 ? 1 : 0, p.dead ? 1 : 0, p.sprite || 0, r0(p.w || 0), p.dashN | 0]
+      : null;
+
+  // The boss as the guest draws it: the framework's fields, the definition's own network
+  // state (its netState hook), its warning line, lasers, sweep and parts.
+  const fn = (f) => typeof f === 'function';
+  const bit = (v, k) => (v ? k : 0);
+  net.bossRecord = (b) => {
+    const def = b.def || (KZ.BOSS_DEFS && KZ.BOSS_DEFS[b.id]) || {};
+    let dv = 0;
+    if (fn(def.netState)) {
+      try {
+        dv = def.netState(b) || 0;
+      } catch (e) {
+        dv = 0;
+      }
+    }
+    const sw = b.sweep;
+    return {
+      id: String(b.id || ''),
+      x: r0(b.x),
+      y: r0(b.y),
+      hp: r0(b.hp),
+      mx: r0(b.maxHp),
+      ph: b.phase | 0,
+      sp: b.sprite || def.sprite || 0,
+      w: r0(b.w || def.w || 0),
+      fl: r1(b.flash),
+      wk: b.walking || b.walk ? 1 : 0,
+      fy: b.flying || b.fly ? 1 : 0,
+      sh: b.shield ? 1 : 0,
+      rv: b.revenant ? 1 : 0,
+      dd: b.dead ? 1 : 0,
+      en: b.entering ? 1 : 0,
+      dt: r1(b.deathT),
+      dv,
+      wl: r0(b.warnLine || 0),
+      lx: r0(b.laserX || 0),
+      lc: b.laserX ? b.laserCol || 0 : 0,
+      ls: Array.isArray(b.lasers) ? b.lasers.slice(0, 8).map((l) => [r0(l.y), r2(l.t)]) : [],
+      sw: sw
+        ? [
+            r0(num(sw.x) + (sw.ox == null ? -160 : sw.ox)),
+            r0(num(sw.y) + (sw.oy == null ? -40 : sw.oy)),
+            r2(sw.a),
+            r2(sw.t),
+          ]
+        : 0,
+      pt: (Array.isArray(b.parts) ? b.parts : []).slice(0, 24).map((q) => {
+        const max = q.maxHp > 0;
+        const flags =
+          bit(q.front, 1) |
+          bit(q.mortar, 2) |
+          bit(q.turret, 4) |
+          bit(q.weak, 8) |
+          bit(q.core, 16) |
+          bit(max, 32) |
+          bit(q.turret && q.turretKind === 1, 64);
+        return [
+          r0(num(q.x != null ? q.x - b.x : q.dx)),
+          r0(num(q.y != null ? q.y - b.y : q.dy)),
+          r0(q.r),
+          q.alive ? 1 : 0,
+          max ? r0((100 * Math.max(0, num(q.hp))) / q.maxHp) : 100,
+          flags,
+          r0((q.flash || 0) * 10),
+          q.muzzle ? 1 : 0,
+        ];
+      }),
+    };
+  };
 
   net.world = () => {
     const st = STATE[G.state] || 'p';
@@ -104,21 +178,7 @@
           r1(e.spin),
         ];
       });
-      const b = G.boss;
-      a.bs = b
-        ? {
-            id: b.id,
-            x: r0(b.x),
-            y: r0(b.y),
-            hp: r0(b.hp),
-            mx: r0(b.maxHp),
-            ph: b.phase | 0,
-            sp: b.sprite || 0,
-            w: r0(b.w || 0),
-            fl: r1(b.flash),
-            dd: b.dead ? 1 : 0,
-          }
-        : 0;
+      a.bs = G.boss ? net.bossRecord(G.boss) : 0;
     }
     return a;
   };
@@ -154,8 +214,10 @@
     if (net.role !== 'host' || !net.room) return;
     net.snapAt -= dt;
     if (net.snapAt > 0 || !G.p2) return;
+    // The period is counted from when the send was due, so 60 Hz steps keep 12 a second
+    // (a reset to a full period would round it up to 6 steps: 10 a second).
     const playing = G.state === 'play';
-    net.snapAt = playing ? 1 / 12 : 1 / 4;
+    net.snapAt = Math.max(0, net.snapAt + (playing ? 1 / 12 : 1 / 4));
     const a = net.world();
     net.room.emit('a', a);
     if (a.st === 'p' || a.st === 'r') net.room.emit('b', net.shots(a.n));
@@ -248,6 +310,13 @@
       });
       if (hs[5]) q.sprite = hs[5];
       if (hs[6]) q.w = hs[6];
+      // The partner's dashes: its sheen and trail here (the first count only sets the mark).
+      const dn = num(hs[7]);
+      if (q.dashSeen == null || dn < q.dashSeen) q.dashSeen = dn;
+      else if (dn > q.dashSeen) {
+        q.dashSeen = dn;
+        if (G.state === 'play' && fn(KZ.dashRemote)) KZ.dashRemote(q);
+      }
     }
     const mine = Array.isArray(a.p) && a.p[1];
     if (mine && G.p) G.p.inv = mine[3] ? Math.max(G.p.inv, 0.1) : G.p.inv;
@@ -260,7 +329,121 @@
     }
     if (Array.isArray(a.en)) applyEnemies(a.en);
     else if (want !== 'play') G.enemies.length = 0;
+    if (a.bs && typeof a.bs === 'object') applyBoss(a.bs);
+    else if (G.boss) bossGone(a.bs === 0 && want === 'play');
   };
+
+  const boom = (x, y, size) => {
+    try {
+      if (KZ.fx && fn(KZ.fx.boom)) KZ.fx.boom(x, y, size);
+    } catch (e) {
+      /* drawing only */
+    }
+  };
+  const music = (name) => {
+    try {
+      if (name && KZ.audio && fn(KZ.audio.music)) KZ.audio.music(name);
+    } catch (e) {
+      /* sound only */
+    }
+  };
+  const planetMusic = () => music(G.planet && G.planet.music);
+
+  // The host's boss, drawn here: created on a new id (its card and music), then every field
+  // follows the snapshots. A boss this page does not know is drawn by the framework's
+  // stand-in under its own width.
+  function applyBoss(bs) {
+    const id = String(bs.id || '');
+    const def = has(KZ.BOSS_DEFS, id) ? KZ.BOSS_DEFS[id] : null;
+    let b = G.boss;
+    if (!b || b.id !== id || !b.netShown) {
+      b = G.boss = {
+        id,
+        def: def || { name: 'BOSS', sub: '', w: num(bs.w) || 200 },
+        x: num(bs.x),
+        y: num(bs.y),
+        t: 0,
+        timers: {},
+        parts: [],
+        netShown: true,
+      };
+      const name = (def && def.name) || 'BOSS';
+      const title = bs.rv ? name + ' — REVENANT' : name;
+      const sub = bs.rv ? 'il est revenu, plus abîmé et plus rageur' : (def && def.sub) || '';
+      music('boss');
+      if (KZ.ui && fn(KZ.ui.bossIntro)) KZ.ui.bossIntro(title, sub);
+      if (def && def.zoom) KZ.BOSS_ZOOM = def.zoom;
+    }
+    Object.assign(b, {
+      tx: num(bs.x),
+      ty: num(bs.y),
+      hp: num(bs.hp),
+      maxHp: num(bs.mx) || 1,
+      phase: num(bs.ph) || 1,
+      sprite: bs.sp || 0,
+      w: num(bs.w) || (def && def.w) || 0,
+      flash: Math.max(b.flash || 0, num(bs.fl)),
+      walking: bs.wk === 1,
+      flying: bs.fy === 1,
+      shield: bs.sh === 1,
+      revenant: bs.rv === 1,
+      dead: bs.dd === 1,
+      entering: bs.en === 1,
+      deathT: num(bs.dt),
+      warnLine: num(bs.wl),
+      laserX: num(bs.lx),
+      laserCol: bs.lc || 0,
+    });
+    if (def && fn(def.netApply) && bs.dv) {
+      try {
+        def.netApply(b, bs.dv);
+      } catch (e) {
+        /* an older or newer network state: the plain drawing stays */
+      }
+    }
+    b.lasers = (Array.isArray(bs.ls) ? bs.ls : []).filter(Array.isArray).map(([y, t]) => ({ y: num(y), t: num(t) }));
+    b.sweep = Array.isArray(bs.sw)
+      ? { ox: num(bs.sw[0]) - b.x, oy: num(bs.sw[1]) - b.y, a: num(bs.sw[2]), t: num(bs.sw[3]) }
+      : null;
+    const names = def && fn(def.parts) ? safeParts(def, b) : [];
+    b.parts = (Array.isArray(bs.pt) ? bs.pt : []).filter(Array.isArray).map((row, i) => {
+      const [dx, dy, r, alive, pc, flags, fl, mz] = row.map(num);
+      const q = {
+        name: (names[i] && names[i].name) || '',
+        dx,
+        dy,
+        r,
+        alive: alive === 1,
+        front: !!(flags & 1),
+        mortar: !!(flags & 2),
+        turret: !!(flags & 4),
+        weak: !!(flags & 8),
+        core: !!(flags & 16),
+        flash: fl / 10,
+        muzzle: mz === 1,
+        x: b.x + dx,
+        y: b.y + dy,
+      };
+      if (flags & 64) q.turretKind = 1;
+      if (flags & 32) Object.assign(q, { hp: pc, maxHp: 100 });
+      return q;
+    });
+  }
+  function safeParts(def, b) {
+    try {
+      return def.parts(b) || [];
+    } catch (e) {
+      return [];
+    }
+  }
+  // The host's boss is gone: it bursts when it went during play, and the world's music returns.
+  function bossGone(burst) {
+    const b = G.boss;
+    G.boss = null;
+    if (!burst) return;
+    boom(b.x, b.y, 3);
+    planetMusic();
+  }
 
   function applyEnemies(list) {
     const keys = Object.keys(KZ.ENEMIES || {});
@@ -315,13 +498,7 @@
       net.ents.delete(id);
       const i = G.enemies.indexOf(e);
       if (i >= 0) G.enemies.splice(i, 1);
-      if (e.x > -40 && e.x < KZ.W + 40 && typeof KZ.explode === 'function') {
-        try {
-          KZ.explode(e.x, e.y, Math.min(1.3, e.w / 90));
-        } catch (err) {
-          /* drawing only */
-        }
-      }
+      if (e.x > -40 && e.x < KZ.W + 40) boom(e.x, e.y, Math.min(1.3, e.w / 90));
     }
   }
 
@@ -345,6 +522,21 @@
     G.coins = rows(b.co).map(([x, y]) => ({ x, y, vx: 0, vy: 0, v: 0, t: 0, g: 0, pull: false, dead: false }));
   };
 
+  // The guest's rockets and dashes reach the host as counts in its presence: what this
+  // page asked for since the last frame is added to them.
+  let asks = null;
+  function countAsks() {
+    const now = { rk: G.rkAsk | 0, ds: (G.p && G.p.dashN) | 0 };
+    if (asks && net.rk >= 0) {
+      if (now.rk > asks.rk) net.rk += now.rk - asks.rk;
+      if (now.ds > asks.ds) net.dk += now.ds - asks.ds;
+    }
+    asks = now;
+  }
+  net.resetAsks = () => {
+    asks = null;
+  };
+
   net.guestUpdate = (dt) => {
     try {
       if (typeof KZ.updateBackdrop === 'function') KZ.updateBackdrop(dt, G.boss ? 0.5 : 1);
@@ -353,6 +545,7 @@
     }
     if (G.state === 'play') {
       KZ.updatePlayer(dt);
+      countAsks();
       const k = Math.min(1, 14 * dt);
       const near = (o) => {
         if (o && o.tx != null) {
@@ -362,6 +555,16 @@
       };
       G.enemies.forEach(near);
       near(G.p2);
+      const b = G.boss;
+      if (b) {
+        near(b);
+        b.t = (b.t || 0) + dt;
+        b.flash = Math.max(0, (b.flash || 0) - 4 * dt);
+        for (const q of b.parts) {
+          q.x = b.x + q.dx;
+          q.y = b.y + q.dy;
+        }
+      }
       for (const list of [G.pb, G.eb, G.rockets])
         for (const b of list) {
           b.x += (b.vx || 0) * dt;

@@ -39,14 +39,12 @@
     readyAt: 0, // page time of the first title frame
   };
 
-  // Online play: the online modules replace the stand-in session (whose status is absent or
-  // 'unavailable') with one that can open, and the relay transport must be loaded with a relay
-  // configured.
+  // Online play is available when the online session can open a room (the stand-in cannot),
+  // the relay transport is loaded and a relay is configured.
   KZ.onlineReady = function () {
     const n = KZ.net;
-    if (!(n && fn(n.open) && typeof n.status === 'string' && n.status !== 'unavailable')) return false;
     const V = KZ.vps;
-    return !!(V && fn(V.available) && V.available());
+    return !!(n && fn(n.openP2P) && fn(KZ.p2pOpen) && V && fn(V.available) && V.available());
   };
 
   const sentence = (s) => {

@@ -127,12 +127,7 @@
   function pickCell(i) {
     S.cell = i;
     if (i === 2) {
-      KZ.ui.onlineOpen = true;
-      try {
-        KZ.net.open();
-      } catch (e) {
-        console.warn('online panel', e);
-      }
+      if (KZ.onlineUI) KZ.onlineUI.open();
       return;
     }
     setCoop(i === 1);

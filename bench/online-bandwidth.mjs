@@ -1,0 +1,112 @@
+// Bandwidth from the host to the guest during an online round (Node sandbox, the real
+// session modules): what the host's snapshots put on the wire per second (the relay's
+// frames, as the guest receives them) on an empty field, the reference measured in the same
+// run, then on busier fields and with the Sourcier's fight. Not part of the test command.
+//   node bench/online-bandwidth.mjs [--seconds 10]
+import { combatSandbox, beginRound, step } from '../tests/game/combat-kit.mjs';
+
+const MIX = ['p1_libellule', 'p1_skimmer', 'p1_scorpion', 'p1_gardien', 'p1_plongeur', 'p1_porteur'];
+// Keeps n creatures alive on screen, enemy shots at 60, ship shots at 50 and coins at 40
+// (what a snapshot carries at most).
+function loader(KZ, G) {
+  let k = 0;
+  return (n) => {
+    for (const e of G.enemies) if (e.x < 40) e.x = KZ.W - 20;
+    while (G.enemies.length < n) {
+      const e = KZ.spawn(MIX[k++ % MIX.length], 300 + ((k * 97) % (KZ.W - 320)), 80 + ((k * 53) % 380), {
+        hpMul: 1e6,
+      });
+      e.tx = e.x;
+    }
+    if (G.enemies.length > n) G.enemies.length = n;
+    if (!n) return;
+    while (G.eb.length < 60) KZ.eb(KZ.W - (k++ % 700), 60 + (k % 400), -120, (k % 7) - 3, { keep: true, life: 30 });
+    while (G.pb.length < 50) KZ.newShot(120, 60 + (k++ % 400), 900, 0, 1);
+    while (G.coins.length < 40)
+      G.coins.push({
+        x: 400 + (k++ % 500),
+        y: 100 + (k % 300),
+        vx: 0,
+        vy: 0,
+        v: 3,
+        t: 0,
+        g: 0,
+        pull: false,
+        dead: false,
+      });
+  };
+}
+
+const arg = (name, def) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? Number(process.argv[i + 1]) : def;
+};
+const SECONDS = arg('--seconds', 10);
+
+const { KZ, G } = await combatSandbox({ seed: 5 });
+G.godmode = true;
+KZ.setCoop(true);
+KZ.ensureP2();
+beginRound(KZ, G);
+G.wave = null; // the field is filled by hand
+KZ.input.mx = 200;
+KZ.input.my = 40;
+
+// The host's side of a room: every event as the relay forwards it, stamped with the sender.
+const wire = { a: 0, b: 0, bn: 0, n: { a: 0, b: 0, bn: 0 }, max: { a: 0, b: 0 } };
+const net = KZ.net;
+net.role = 'host';
+net.partner = 'g1';
+net.tick = () => {}; // no friend's presence here: the session must not end
+G.p2Remote = false; // the second ship stays on this page's rules; only the snapshots count
+net.room = {
+  label: 'h1',
+  emit(k, d) {
+    const bytes = Buffer.byteLength(JSON.stringify({ t: 'e', id: 'h1', k, d }));
+    wire[k] = (wire[k] || 0) + bytes;
+    wire.n[k] = (wire.n[k] || 0) + 1;
+    if (k in wire.max) wire.max[k] = Math.max(wire.max[k], bytes);
+  },
+  presence() {},
+  peers: () => [],
+  pres: {},
+  close() {},
+};
+
+const fill = loader(KZ, G);
+function run(n, boss) {
+  for (const k of ['a', 'b', 'bn']) {
+    wire[k] = 0;
+    wire.n[k] = 0;
+  }
+  wire.max.a = wire.max.b = 0;
+  G.boss = null;
+  if (boss) KZ.startBoss('sourcier');
+  fill(n);
+  const steps = Math.round(SECONDS * 60);
+  for (let i = 0; i < steps; i++) {
+    step(KZ, G); // the host's step sends the snapshots
+    fill(n);
+    if (G.state !== 'play') G.state = 'play';
+  }
+  const total = wire.a + wire.b + wire.bn;
+  return { perSec: total / SECONDS, worlds: wire.n.a / SECONDS, maxA: wire.max.a, maxB: wire.max.b };
+}
+
+const kib = (b) => (b / 1024).toFixed(1);
+const empty = run(0, false);
+console.log(`online bandwidth, host → guest, ${SECONDS} s of play per line (relay frames, JSON text)`);
+console.log(
+  `  empty field               ${kib(empty.perSec)} KiB/s   ${empty.worlds.toFixed(1)} world snapshots/s   (reference)`,
+);
+for (const [label, n, boss] of [
+  ['30 creatures', 30, false],
+  ['64+ creatures (capped)', 80, false],
+  ['Sourcier + 30 creatures', 30, true],
+]) {
+  const r = run(n, boss);
+  console.log(
+    `  ${label.padEnd(25)} ${kib(r.perSec)} KiB/s   ×${(r.perSec / empty.perSec).toFixed(1)} of empty   ` +
+      `largest world ${kib(r.maxA)} KiB, shots ${kib(r.maxB)} KiB   (eb ${G.eb.length}, pb ${G.pb.length})`,
+  );
+}
