@@ -347,7 +347,8 @@
     if (!(dt > 0)) return;
     L.tick(dt);
     recomputeRoom();
-    for (const b of pend) {
+    for (let i = 0; i < PN; i++) {
+      const b = pend[i];
       if (!b.on) continue;
       b.t -= dt;
       if (b.t <= 0) {
@@ -470,6 +471,8 @@
     c.moveTo(x + r, y);
     c.arc(x, y, r, 0, TAU);
   }
+  const INKS = ['#5a1708', '#ff8a2a', '#ffd36b', '#fff6d6'],
+    SIZES = [1, 0.86, 0.66, 0.36];
   const fade = (u, from) => (u < from ? 1 : Math.max(0, 1 - (u - from) / (1 - from)));
 
   function smokeR(p, u) {
@@ -594,8 +597,6 @@
       }
     }
     // Starbursts last.
-    const INKS = ['#5a1708', '#ff8a2a', '#ffd36b', '#fff6d6'],
-      SIZES = [1, 0.86, 0.66, 0.36];
     for (let i = 0; i < live; i++) {
       const p = pool[i];
       if (p.k !== STAR || p.t < 0) continue;
@@ -686,6 +687,7 @@
     state: () => ({
       live,
       counts: Array.from(counts),
+      ambient: pool.slice(0, live).filter((p) => p.amb).length,
       pending: pend.filter((b) => b.on).map((b) => ({ t: b.t, k: b.k, fin: b.fin })),
     }),
   };
