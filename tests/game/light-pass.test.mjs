@@ -328,3 +328,63 @@ test('with the glint layer on, its values apply and it collects the shots itself
     delete KZ.glint;
   }
 });
+
+test('a red light on the ship when its hull or a shield drops, none when the hit is refused', async () => {
+  const { KZ, G } = await night();
+  G.godmode = false;
+  const p = G.p;
+  const p2 = { ...p, x: 150, y: 420, hs: 0, shieldOn: false, inv: 0, dead: false, on: true };
+  const reds = () => Array.from(KZ.light.T.r.slice(0, KZ.light.T.n)).filter((r) => r === 130).length;
+  for (const [what, ship, set, want] of [
+    ['hull', p, () => Object.assign(p, { inv: 0, hs: 0, shieldOn: false }), 1],
+    ['shield', p, () => Object.assign(p, { inv: 0, hs: 0, shieldOn: true }), 1],
+    ['second ship (shared hull)', p2, () => Object.assign(p2, { inv: 0 }), 1],
+    ['invulnerable', p, () => Object.assign(p, { inv: 1, hs: 0, shieldOn: false }), 0],
+  ]) {
+    G.p2 = p2;
+    set();
+    p.hp = p.maxHp = 1000;
+    KZ.light.T.n = 0;
+    KZ.hurtPlayer(10, 'shot', ship);
+    assert.equal(reds(), want, what);
+    if (want) assert.equal(KZ.light.T.x[0], ship.x, `${what}: on the ship that was hit`);
+  }
+  delete G.p2;
+});
+
+test('decor: combat spill from wide lights, no patches with calm, nothing moves with low effects', async () => {
+  const { KZ } = await night();
+  const L = KZ.light;
+  const decorCalls = () => {
+    KZ.ctx.clearCalls();
+    L.decor();
+    return KZ.ctx.calls.filter((c) => c[0] === 'drawImage' || c[0] === 'fillRect').map((c) => c.slice(2).join());
+  };
+  L.T.n = 0;
+  L.add(300, 200, 60, 'fire', 1, 1); // too small to spill
+  L.add(400, 200, 100, 'fire', 1, 1, 1, 0); // asked not to spill
+  L.add(500, 200, 100, 'fire', 1, 1); // spills
+  L.tick(0.1);
+  decorCalls();
+  const cb = L.combat();
+  assert.equal(cb.n, 1);
+  assert.deepEqual([cb.x[0], cb.r[0]], [500, 170]);
+  const patch = (calls) => calls.some((c) => c.startsWith(`${500 - 170},${200 - 170}`));
+  assert.ok(patch(decorCalls()), 'a warm patch on the decor');
+  KZ.opts.set('calm', true);
+  assert.ok(!patch(decorCalls()), 'no patch with calm');
+  assert.equal(L.combat().n, 1, 'the backdrop still gets its combat light');
+  KZ.opts.set('calm', false);
+  // Motes and moon patches drift with time, except with low effects.
+  for (const [quality, still] of [
+    ['high', false],
+    ['low', true],
+  ]) {
+    KZ.opts.set('quality', quality);
+    L.T.n = 0;
+    const a = decorCalls();
+    L.tick(0.5);
+    const b = decorCalls();
+    assert.equal(JSON.stringify(a) === JSON.stringify(b), still, `${quality}: the decor ${still ? 'stays' : 'moves'}`);
+  }
+});

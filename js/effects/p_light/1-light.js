@@ -619,11 +619,14 @@
     'p_light',
     (prev) =>
       function (dmg, src, ship, ...a) {
+        // The hull is shared and lives on the first ship; the shields are each ship's own.
         const s = ship || G.p;
-        const hp0 = s ? s.hp : 0,
-          hs0 = s ? (s.hs || 0) + (s.shieldOn ? 1 : 0) : 0;
+        const guard = () => (s ? (s.hs || 0) + (s.shieldOn ? 1 : 0) : 0);
+        const hull = () => (G.p ? G.p.hp : 0);
+        const hp0 = hull(),
+          hs0 = guard();
         const r = prev.call(this, dmg, src, ship, ...a);
-        if (s && (s.hp < hp0 || (s.hs || 0) + (s.shieldOn ? 1 : 0) < hs0)) add(s.x, s.y, 130, 'red', 0.6, 0.3);
+        if (s && (hull() < hp0 || guard() < hs0)) add(s.x, s.y, 130, 'red', 0.6, 0.3);
         return r;
       },
   );
