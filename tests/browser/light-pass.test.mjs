@@ -61,7 +61,7 @@ test(
         for (const width of [960, 1260]) {
           const tag = `${width}-${light ? 'on' : 'off'}`;
           await game.page.setViewportSize({ width, height: 540 });
-          await game.page.waitForFunction((w) => window.KZ.canvas.width >= w, width);
+          await game.page.waitForFunction((w) => window.KZ.W === w, width);
           await nightRound(game);
           await game.screenshot(`light-night-${tag}`);
           if (light) {
@@ -87,7 +87,7 @@ test(
             assert.ok((await game.evaluate(() => window.KZ.light.count())) >= 6, `${tag}: the shots are lit`);
           }
           // A boss-sized blast in the middle of the screen: the first burst, then the chain.
-          await game.evaluate(() => window.KZ.fx.boom(0.5 * window.KZ.W, 250, 3.2));
+          await game.evaluate(() => window.KZ.fx.boom(0.55 * window.KZ.W, 330, 3.2));
           await game.step(8);
           await game.screenshot(`light-boss-${tag}`);
           await game.step(40);
