@@ -268,9 +268,25 @@ test('bad input to the pass is ignored without using a slot or breaking a colour
   KZ.boomfx.impact(100, undefined);
   assert.equal(KZ.boomfx.count(), 0);
   assert.equal(L.T.n, 0);
+  // A life too short or missing: at least 0.02 s, else the default.
+  for (const [life, want] of [
+    [0, 0.02],
+    [-3, 0.02],
+    [undefined, 0.15],
+    ['x', 0.15],
+  ]) {
+    const i = L.add(10, 10, 40, 'fire', 1, life);
+    assert.ok(Math.abs(L.T.life[i] - want) < 1e-6, `life ${life} → ${L.T.life[i]}`);
+  }
+  L.T.n = 0;
   // A size out of range is clamped, not refused: a huge one is a boss blast, a tiny one a pop.
   KZ.boomfx.explode(300, 200, 1e9);
   assert.equal(KZ.boomfx.state().pending.length, 5);
+  KZ.boomfx.update(10);
+  L.T.n = 0;
+  KZ.boomfx.explode(300, 200, 0);
+  assert.equal(KZ.boomfx.state().pending.length, 0);
+  assert.equal(L.T.r[0], 90 + 105 * 0.4, 'the smallest blast');
 });
 
 test('the second ship of local co-op is lit like the first', async () => {

@@ -125,7 +125,8 @@
       k *= 0.7;
       r *= 0.8;
     }
-    life = Math.max(0.02, Number(life) || 0.15);
+    life = Number(life);
+    life = Number.isFinite(life) ? Math.max(0.02, life) : 0.15;
     let i = T.n;
     if (i >= TN) {
       // Full: the most spent light gives its place.

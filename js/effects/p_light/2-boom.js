@@ -201,7 +201,8 @@
   // ---------------------------------------------------------------- explode
   function explode(x, y, k = 1, o = {}) {
     if (!Number.isFinite(x) || !Number.isFinite(y)) return;
-    k = clamp(Number(k) || 1, 0.4, 4.5);
+    k = Number(k);
+    k = clamp(Number.isFinite(k) ? k : 1, 0.4, 4.5);
     const metal = !!o.metal;
     const onGround = o.ground !== undefined ? !!o.ground : y > ground() - 46;
     recomputeRoom();
