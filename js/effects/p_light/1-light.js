@@ -636,8 +636,8 @@
     'drawWorldTint',
     'p_light',
     (prev) =>
-      function (...a) {
-        const r = prev.apply(this, a);
+      function () {
+        const r = prev.apply(this, arguments);
         decor();
         return r;
       },

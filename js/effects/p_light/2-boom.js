@@ -698,8 +698,9 @@
     'updateFx',
     'p_light',
     (prev) =>
-      function (dt, ...a) {
-        const r = prev.call(this, dt, ...a);
+      function (dt) {
+        // arguments, not a rest array: nothing is allocated on this per-frame path
+        const r = prev.apply(this, arguments);
         update(dt);
         return r;
       },
@@ -708,9 +709,9 @@
     'drawBullets',
     'p_light',
     (prev) =>
-      function (...a) {
+      function () {
         drawUnder(KZ.ctx);
-        return prev.apply(this, a);
+        return prev.apply(this, arguments);
       },
   );
   KZ.wrap(
