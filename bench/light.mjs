@@ -4,6 +4,7 @@
 // at 960 × 540 and 1260 × 540. Busy: the autopilot flies, a dozen extra creatures, and an
 // explosion every 20 frames (a boss-sized one every 120). Same seeds, same run.
 //   node bench/light.mjs [frames, default 360]
+import os from 'node:os';
 import { startLauncher, startBrowser, openGame } from '../tests/lib/browser.mjs';
 
 const frames = Number(process.argv[2]) || 360;
@@ -48,9 +49,13 @@ async function measure(width, light) {
 
 try {
   const f = (x) => x.toFixed(2);
+  // The machine is shared: the load around each measure says how far to trust it.
+  const load = () => os.loadavg()[0].toFixed(1);
   for (const width of [960, 1260]) {
+    const before = load();
     const off = await measure(width, 0);
     const on = await measure(width, 1);
+    console.log(`${width} × 540: load average ${before} before, ${load()} after`);
     console.log(
       `${width} × 540: without the pass p50 ${f(off.p50)} ms p99 ${f(off.p99)} ms; ` +
         `with it p50 ${f(on.p50)} ms p99 ${f(on.p99)} ms (${on.lights} lights last frame); ` +
