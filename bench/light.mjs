@@ -27,7 +27,8 @@ async function measure(width, light) {
         const K = window.KZ;
         const G = K.G;
         const ids = Object.keys(K.ENEMIES).filter((id) => id.startsWith('kessa_') || id.startsWith('p1_'));
-        const times = [];
+        const times = [],
+          pass = [];
         for (let i = 0; i < frames; i++) {
           await new Promise((r) => requestAnimationFrame(r));
           if (G.enemies.length < 18) K.spawn(ids[i % ids.length], K.W + 40, 80 + ((i * 53) % 360));
@@ -35,10 +36,12 @@ async function measure(width, light) {
           const t0 = performance.now();
           K.stepGame(1);
           times.push(performance.now() - t0);
+          pass.push(K.light ? K.light.ms : 0);
         }
         times.sort((a, b) => a - b);
-        const q = (p) => times[Math.min(times.length - 1, Math.floor(times.length * p))];
-        return { p50: q(0.5), p99: q(0.99), lights: K.light ? K.light.count() : 0 };
+        pass.sort((a, b) => a - b);
+        const q = (p, v = times) => v[Math.min(v.length - 1, Math.floor(v.length * p))];
+        return { p50: q(0.5), p99: q(0.99), pass99: q(0.99, pass), lights: K.light ? K.light.count() : 0 };
       },
       { frames },
     );
@@ -58,7 +61,8 @@ try {
     console.log(`${width} × 540: load average ${before} before, ${load()} after`);
     console.log(
       `${width} × 540: without the pass p50 ${f(off.p50)} ms p99 ${f(off.p99)} ms; ` +
-        `with it p50 ${f(on.p50)} ms p99 ${f(on.p99)} ms (${on.lights} lights last frame); ` +
+        `with it p50 ${f(on.p50)} ms p99 ${f(on.p99)} ms (${on.lights} lights last frame, ` +
+        `the pass's own draw p99 ${f(on.pass99)} ms); ` +
         `p99 difference ${f(on.p99 - off.p99)} ms (goal ≤ +1.5 ms), ratio × ${f(on.p50 / off.p50)} at p50`,
     );
   }
