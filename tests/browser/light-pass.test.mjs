@@ -5,15 +5,13 @@
 // or without it, and the explosion layer fills and empties its pool.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openGame, startLauncher, startBrowser } from '../lib/browser.mjs';
+import { openGame, startLauncher } from '../lib/browser.mjs';
 
-let launcher, browser;
+let launcher;
 test.before(async () => {
   launcher = await startLauncher();
-  browser = await startBrowser();
 });
 test.after(async () => {
-  if (browser) await browser.close();
   if (launcher) await launcher.stop();
 });
 
@@ -55,7 +53,7 @@ test(
   { timeout: 180000 },
   async () => {
     for (const light of [0, 1]) {
-      const game = await openGame({ launcher, browser, params: { start: '0,1', god: 1, light } });
+      const game = await openGame({ launcher, params: { start: '0,1', god: 1, light } });
       try {
         await game.waitState('play', 30000);
         for (const width of [960, 1260]) {
