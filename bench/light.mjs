@@ -19,7 +19,7 @@ async function measure(width, light) {
       width,
       params: { start: '0,1', god: 1, bot: 1, light },
     });
-    await game.waitState('play');
+    await game.waitState('play', 90000);
     await game.page.waitForTimeout(1500);
     await game.step(0);
     return await game.evaluate(
