@@ -493,15 +493,23 @@
     if (!live) return;
     c.save();
     // Smoke inks, then bodies.
-    // The ink is 2.4 px wider than the body and fades with it, so no dark disc outlives a puff.
+    // The ink is 2.4 px wider than the body and fades with it, so no dark disc outlives a
+    // puff; puffs are batched in four steps of opacity (four fills, not one per puff).
     c.fillStyle = '#05070c';
-    for (let i = 0; i < live; i++) {
-      const p = pool[i];
-      if (p.k !== SMOKE || p.t < 0) continue;
-      const u = p.t / p.life;
-      c.globalAlpha = Math.min(1, p.t / 0.08) * fade(u, 0.55) * 0.9;
+    for (let step = 1; step <= 4; step++) {
+      let any = false;
       c.beginPath();
-      disc(c, p.x, p.y, smokeR(p, u) + 2.4);
+      for (let i = 0; i < live; i++) {
+        const p = pool[i];
+        if (p.k !== SMOKE || p.t < 0) continue;
+        const u = p.t / p.life;
+        const o = Math.min(1, p.t / 0.08) * fade(u, 0.55);
+        if (Math.min(4, Math.ceil(o * 4)) !== step) continue;
+        disc(c, p.x, p.y, smokeR(p, u) + 2.4);
+        any = true;
+      }
+      if (!any) continue;
+      c.globalAlpha = 0.9 * (step / 4);
       c.fill();
     }
     for (let i = 0; i < live; i++) {
