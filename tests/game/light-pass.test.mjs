@@ -183,3 +183,224 @@ test('light=0 leaves the pass out and explosions fall back to the game effects',
   sb.KZ.fx.boom(300, 200, 1);
   assert.ok(sb.KZ.G.fx.length > 0);
 });
+
+test('each mode keeps to its limits: low effects, calm and quiet', async () => {
+  // Ten big blasts at once fill every kind of particle up to its cap.
+  const blasts = (KZ) => {
+    for (let i = 0; i < 10; i++) KZ.boomfx.explode(300 + 20 * i, 200, 2, { metal: true });
+  };
+  const CAPS = [5, 32, 30, 18, 28, 26, 6, 10];
+  for (const { name, opts, caps, grade, sparks, embers } of [
+    { name: 'high', opts: {}, caps: CAPS, grade: true, sparks: true, embers: true },
+    {
+      name: 'low',
+      opts: { quality: 'low' },
+      caps: CAPS.map((c) => c >> 1),
+      grade: false,
+      sparks: false,
+      embers: false,
+    },
+    { name: 'calm', opts: { calm: true }, caps: CAPS, grade: true, sparks: false, embers: true },
+  ]) {
+    const { KZ, G } = await night();
+    for (const [k, v] of Object.entries(opts)) KZ.opts.set(k, v);
+    blasts(KZ);
+    const { counts, live } = KZ.boomfx.state();
+    assert.ok(live <= KZ.boomfx.room(), `${name}: ${live} particles for a room of ${KZ.boomfx.room()}`);
+    if (name === 'low') assert.ok(KZ.boomfx.room() <= 60, `${name}: room ${KZ.boomfx.room()}`);
+    counts.forEach((n, k) => assert.ok(n <= caps[k], `${name}: kind ${k} has ${n} > ${caps[k]}`));
+    assert.equal(counts[4] > 0, sparks, `${name}: sparks`);
+    assert.equal(counts[5] > 0, embers, `${name}: embers`);
+    // The grade: the quarter canvas is stretched over the screen, or not at all.
+    KZ.boomfx.update(10);
+    const ctx = KZ.ctx;
+    ctx.clearCalls();
+    KZ.light.draw();
+    const q = KZ.light.state().quarter;
+    const stretched = ctx.calls.some((c) => c[0] === 'drawImage' && q && c[1] === q);
+    assert.equal(stretched, grade, `${name}: night grade`);
+    // Ambient embers of the fight: none with low effects, slower with calm, at most 16.
+    G.enemies.push({ x: 800, y: 200, hp: 1, dead: false });
+    for (let i = 0; i < 60 * 8; i++) KZ.boomfx.update(DT);
+    const amb = KZ.boomfx.state().counts[5];
+    if (name === 'low') assert.equal(amb, 0, 'low: no ambient embers');
+    else assert.ok(amb > 0 && amb <= 16, `${name}: ${amb} ambient embers`);
+    G.enemies.length = 0;
+  }
+});
+
+test('the other live objects shrink the particle room, never below 24', async () => {
+  const { KZ, G } = await night();
+  for (let i = 0; i < 150; i++) G.fx.push({ k: 'smoke', x: 0, y: 0, life: 10, max: 10, dead: false });
+  KZ.boomfx.update(DT);
+  assert.equal(KZ.boomfx.room(), 218 - G.fx.length);
+  for (let i = 0; i < 100; i++) G.eb.push({ x: -500, y: 0, vx: 0, vy: 0, r: 7 });
+  KZ.boomfx.explode(400, 200, 4.5);
+  assert.equal(KZ.boomfx.room(), 24);
+  assert.ok(KZ.boomfx.count() <= 24, `${KZ.boomfx.count()} particles`);
+});
+
+test('bad input to the pass is ignored without using a slot or breaking a colour', async () => {
+  const { KZ } = await night();
+  const L = KZ.light;
+  L.T.n = 0;
+  for (const [x, y, r, k] of [
+    [NaN, 0, 40, 1],
+    [0, Infinity, 40, 1],
+    [0, 0, -5, 1],
+    [0, 0, 40, 0],
+    [0, 0, 'big', 1],
+  ])
+    assert.equal(L.add(x, y, r, 'fire', k), -1, `add(${x}, ${y}, ${r}, ${k})`);
+  assert.equal(L.T.n, 0);
+  for (const [c, rgb] of [
+    ['#ff8000', [255, 128, 0]],
+    ['#f80', [255, 136, 0]],
+    ['12, 34,56', [12, 34, 56]],
+    ['moon', [150, 186, 230]],
+    ['#ggg', [255, 92, 44]],
+    ['300,0,0', [255, 0, 0]],
+    [null, [255, 92, 44]],
+    [{}, [255, 92, 44]],
+  ])
+    assert.deepEqual(Array.from(L.colour(c)), rgb, String(c));
+  KZ.boomfx.explode(NaN, 100, 1);
+  KZ.boomfx.impact(100, undefined);
+  assert.equal(KZ.boomfx.count(), 0);
+  assert.equal(L.T.n, 0);
+  // A life too short or missing: at least 0.02 s, else the default.
+  for (const [life, want] of [
+    [0, 0.02],
+    [-3, 0.02],
+    [undefined, 0.15],
+    ['x', 0.15],
+  ]) {
+    const i = L.add(10, 10, 40, 'fire', 1, life);
+    assert.ok(Math.abs(L.T.life[i] - want) < 1e-6, `life ${life} → ${L.T.life[i]}`);
+  }
+  L.T.n = 0;
+  // A size out of range is clamped, not refused: a huge one is a boss blast, a tiny one a pop.
+  KZ.boomfx.explode(300, 200, 1e9);
+  assert.equal(KZ.boomfx.state().pending.length, 5);
+  KZ.boomfx.update(10);
+  L.T.n = 0;
+  KZ.boomfx.explode(300, 200, 0);
+  assert.equal(KZ.boomfx.state().pending.length, 0);
+  assert.equal(L.T.r[0], 90 + 105 * 0.4, 'the smallest blast');
+});
+
+test('the second ship of local co-op is lit like the first', async () => {
+  const { KZ, G } = await night();
+  KZ.light.T.n = 0;
+  G.p2 = { ...G.p, x: 200, y: 400, dead: false, eng: [[0.03, 0.5, 0.1]] };
+  try {
+    KZ.light.draw();
+    const holes = KZ.light.state().frame;
+    G.p2.dead = true;
+    KZ.light.draw();
+    assert.equal(holes - KZ.light.state().frame, 2, 'a hole and a reactor light for the second ship');
+  } finally {
+    delete G.p2;
+  }
+});
+
+test('with the glint layer on, its values apply and it collects the shots itself', async () => {
+  const { KZ, G } = await night();
+  const seen = { collect: 0, draw: 0, wave: 0, flare: 0 };
+  KZ.glint = { on: true, lod: 1 };
+  for (const k of Object.keys(seen)) KZ.glint[k] = () => seen[k]++;
+  try {
+    const L = KZ.light;
+    for (const glint of [false, true]) {
+      KZ.glint.on = glint;
+      L.T.n = 0;
+      KZ.boomfx.explode(500, 200, 1);
+      const k = Array.from(L.T.k.slice(0, L.T.n));
+      const spill = Array.from(L.T.spill.slice(0, L.T.n));
+      if (glint) {
+        assert.equal(L.T.n, 3, 'fire, white-hot flash and the glint flash');
+        assert.ok(Math.abs(k[0] - 0.86) < 1e-6 && spill[2] === 0, `${k} / ${spill}`);
+      } else {
+        assert.equal(L.T.n, 2, 'fire and white-hot flash');
+        assert.ok(Math.abs(k[0] - 0.78) < 1e-6);
+      }
+      L.T.n = 0;
+      KZ.boomfx.impact(300, 200, true);
+      assert.equal(L.T.r[0], glint ? 54 : 32);
+    }
+    KZ.glint.on = true;
+    L.T.n = 0;
+    KZ.light.draw();
+    const without = KZ.light.state().frame;
+    G.pb.push({ x: 300, y: 200, r: 4, vx: 900, vy: 0 });
+    G.coins.push({ x: 320, y: 220 });
+    KZ.light.draw();
+    assert.equal(KZ.light.state().frame, without, 'the pass leaves the shots and coins to the glint layer');
+    KZ.glint.on = false;
+    KZ.light.draw();
+    assert.equal(KZ.light.state().frame, without + 2, 'without it, the pass lights them');
+    assert.ok(seen.collect > 0 && seen.draw > 0 && seen.wave > 0 && seen.flare > 0, JSON.stringify(seen));
+  } finally {
+    delete KZ.glint;
+  }
+});
+
+test('a red light on the ship when its hull or a shield drops, none when the hit is refused', async () => {
+  const { KZ, G } = await night();
+  G.godmode = false;
+  const p = G.p;
+  const p2 = { ...p, x: 150, y: 420, hs: 0, shieldOn: false, inv: 0, dead: false, on: true };
+  const reds = () => Array.from(KZ.light.T.r.slice(0, KZ.light.T.n)).filter((r) => r === 130).length;
+  for (const [what, ship, set, want] of [
+    ['hull', p, () => Object.assign(p, { inv: 0, hs: 0, shieldOn: false }), 1],
+    ['shield', p, () => Object.assign(p, { inv: 0, hs: 0, shieldOn: true }), 1],
+    ['second ship (shared hull)', p2, () => Object.assign(p2, { inv: 0 }), 1],
+    ['invulnerable', p, () => Object.assign(p, { inv: 1, hs: 0, shieldOn: false }), 0],
+  ]) {
+    G.p2 = p2;
+    set();
+    p.hp = p.maxHp = 1000;
+    KZ.light.T.n = 0;
+    KZ.hurtPlayer(10, 'shot', ship);
+    assert.equal(reds(), want, what);
+    if (want) assert.equal(KZ.light.T.x[0], ship.x, `${what}: on the ship that was hit`);
+  }
+  delete G.p2;
+});
+
+test('decor: combat spill from wide lights, no patches with calm, nothing moves with low effects', async () => {
+  const { KZ } = await night();
+  const L = KZ.light;
+  const decorCalls = () => {
+    KZ.ctx.clearCalls();
+    L.decor();
+    return KZ.ctx.calls.filter((c) => c[0] === 'drawImage' || c[0] === 'fillRect').map((c) => c.slice(2).join());
+  };
+  L.T.n = 0;
+  L.add(300, 200, 60, 'fire', 1, 1); // too small to spill
+  L.add(400, 200, 100, 'fire', 1, 1, 1, 0); // asked not to spill
+  L.add(500, 200, 100, 'fire', 1, 1); // spills
+  L.tick(0.1);
+  decorCalls();
+  const cb = L.combat();
+  assert.equal(cb.n, 1);
+  assert.deepEqual([cb.x[0], cb.r[0]], [500, 170]);
+  const patch = (calls) => calls.some((c) => c.startsWith(`${500 - 170},${200 - 170}`));
+  assert.ok(patch(decorCalls()), 'a warm patch on the decor');
+  KZ.opts.set('calm', true);
+  assert.ok(!patch(decorCalls()), 'no patch with calm');
+  assert.equal(L.combat().n, 1, 'the backdrop still gets its combat light');
+  KZ.opts.set('calm', false);
+  // Motes and moon patches drift with time, except with low effects.
+  for (const [quality, still] of [
+    ['high', false],
+    ['low', true],
+  ]) {
+    KZ.opts.set('quality', quality);
+    L.T.n = 0;
+    const a = decorCalls();
+    L.tick(0.5);
+    const b = decorCalls();
+    assert.equal(JSON.stringify(a) === JSON.stringify(b), still, `${quality}: the decor ${still ? 'stays' : 'moves'}`);
+  }
+});

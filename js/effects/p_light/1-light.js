@@ -17,6 +17,13 @@
   const opt = (k) => (KZ.opts && fn(KZ.opts.get) ? KZ.opts.get(k) : undefined);
   const low = () => !!(KZ.lowFx || opt('quality') === 'low');
   const calm = () => !!opt('calm');
+  // The optional glint layer (more lights per gun, flares, waves of light) switches the
+  // values marked for it on while it is there and on.
+  const glint = () => !!(KZ.glint && KZ.glint.on);
+  const glintCall = (name, ...a) => {
+    const g = KZ.glint;
+    if (g && g.on && fn(g[name])) g[name](...a);
+  };
 
   // ---------------------------------------------------------------- colours and sprites
   const NAMED = {
@@ -118,7 +125,8 @@
       k *= 0.7;
       r *= 0.8;
     }
-    life = Math.max(0.02, Number(life) || 0.15);
+    life = Number(life);
+    life = Number.isFinite(life) ? Math.max(0.02, life) : 0.15;
     let i = T.n;
     if (i >= TN) {
       // Full: the most spent light gives its place.
@@ -171,6 +179,21 @@
     F.ck[i] = ck;
     return true;
   }
+  const NONE = [];
+  // The i-th engine nozzle of a ship, turned with its tilt, written into NZ (no allocation).
+  const NZ = { x: 0, y: 0, h: 6 };
+  function nozzle(p, i) {
+    const e = p.eng && p.eng[i];
+    const w = p.w || 60;
+    const hgt = w * (fn(KZ.spriteAspect) ? KZ.spriteAspect(p.sprite, 0.5) : 0.5);
+    const lx = -w / 2 + (e ? e[0] : 0.03) * w,
+      ly = -hgt / 2 + (e ? e[1] : 0.5) * hgt;
+    const c = Math.cos(p.tilt || 0),
+      s = Math.sin(p.tilt || 0);
+    NZ.x = p.x + lx * c - ly * s;
+    NZ.y = p.y + lx * s + ly * c;
+    NZ.h = (e ? e[2] : 0.1) * hgt;
+  }
   const smooth = (u) => (u <= 0 ? 0 : u >= 1 ? 1 : u * u * (3 - 2 * u));
   const easeOut = (u) => 1 - (1 - u) * (1 - u);
 
@@ -183,20 +206,23 @@
     F.n = 0;
     flashN = 0;
     cap = low() ? 48 : FN;
-    const eb = G.eb || [];
+    const gl = glint();
+    const lod = gl && KZ.glint.lod > 0 ? Math.min(1, KZ.glint.lod) : 1;
+    const eb = G.eb || NONE;
     // 1. Enemy shots first, every one, even with low effects.
     for (let i = 0; i < eb.length; i++) {
       const b = eb[i];
       if (b.dead) continue;
       const r = b.r || 7;
-      push(b.x, b.y, Math.max(24, 3.6 * r), 0.62, spriteOf(b.col || 'hot'), Math.max(34, 5 * r), 0.9);
+      push(b.x, b.y, Math.max(24, 3.6 * r), gl ? 0.68 : 0.62, spriteOf(b.col || 'hot'), Math.max(34, 5 * r), 0.9);
       if (!b._lit) {
         b._lit = 1;
         let near = false;
         for (let j = 0; j < flashN; j++)
           if (Math.abs(flashX[j] - b.x) < 40 && Math.abs(flashY[j] - b.y) < 40) near = true;
         if (!near) {
-          add(b.x, b.y, 44 + 2 * r, 'hot', 0.6, 0.1);
+          if (gl) add(b.x, b.y, 62 + 2.6 * r, 'hot', 0.8, 0.13);
+          else add(b.x, b.y, 44 + 2 * r, 'hot', 0.6, 0.1);
           if (flashN < 8) {
             flashX[flashN] = b.x;
             flashY[flashN++] = b.y;
@@ -224,14 +250,15 @@
         T.spr[w] = T.spr[i];
       }
       const env = smooth(age / T.ease[w]) * (1 - u) * (1 - u);
-      const r = T.r[w] * (0.85 + 0.15 * easeOut(Math.min(1, 2 * u)));
+      let r = T.r[w] * (0.85 + 0.15 * easeOut(Math.min(1, 2 * u)));
+      if (r > 120) r *= lod;
       push(T.x[w], T.y[w], r, T.k[w] * env, T.spr[w], 1.05 * r, Math.min(1, T.cut[w] * env * 1.3));
       w++;
     }
     for (let i = w; i < T.n; i++) T.spr[i] = null;
     T.n = w;
     // 3. A clear core on each enemy shot while there is room.
-    if (!low()) {
+    if (!gl && !low()) {
       const core = spriteOf('core');
       for (let i = 0; i < eb.length && F.n < cap; i++) {
         const b = eb[i];
@@ -242,42 +269,42 @@
     const cyan = spriteOf('cyan');
     const t = G.clock || 0;
     const flick = 0.5 + 0.06 * Math.sin(13 * t) + 0.04 * Math.sin(31 * t);
-    const ships = fn(KZ.ships) ? KZ.ships() : [G.p];
-    for (let s = 0; s < ships.length; s++) {
-      const p = ships[s];
+    for (let s = 0; s < 2; s++) {
+      const p = s === 0 ? G.p : G.p2;
       if (!p || p.dead || p.on === false) continue;
       push(p.x, p.y, 0, 0, null, 1.25 * (p.w || 60), 0.8);
       const n = Math.min(3, (p.eng && p.eng.length) || 1);
       for (let i = 0; i < n; i++) {
-        const z = fn(KZ.nozzle) ? KZ.nozzle(p, i) : null;
-        const nx = z ? z.x : p.x - 0.47 * (p.w || 60),
-          ny = z ? z.y : p.y,
-          nh = z ? z.h : 6;
-        push(nx, ny, 26 + 2.4 * nh, flick, cyan, 0, 0);
+        nozzle(p, i);
+        push(NZ.x, NZ.y, 26 + 2.4 * NZ.h, flick, cyan, 0, 0);
       }
     }
     // 5. The decor's light points open the night a little.
     const pts = decorPoints();
-    for (let i = 0; pts && i < pts.length && F.n < cap; i++) {
+    for (let i = 0; pts && i < pts.length && i < 40 && F.n < cap; i++) {
       const d = pts[i];
-      push(d.x, d.y, 0, 0, null, d.r * 3, 0.45);
+      push(d.x, d.y, 0, 0, null, d.cut > 0 ? d.cut : 3 * (d.r || 6), 0.45);
     }
-    // 6. Player shots, rockets and coins.
+    // 6. Player shots, rockets and coins (the glint layer collects them itself when on).
+    if (gl) {
+      glintCall('collect', push, cap);
+      return;
+    }
     if (!low()) {
-      const pb = G.pb || [];
+      const pb = G.pb || NONE;
       for (let i = 0; i < pb.length && F.n < cap; i++) {
         const b = pb[i];
         if (!b.dead) push(b.x, b.y, 22 + Math.min(14, 1.6 * (b.r || 4)), 0.3, cyan, 40, 0.65);
       }
       const cyanw = spriteOf('cyanw');
-      const rk = G.rockets || [];
+      const rk = G.rockets || NONE;
       for (let i = 0; i < rk.length && F.n < cap; i++) {
         const b = rk[i];
         if (!b.dead) push(b.x, b.y, 34, 0.4, cyanw, 46, 0.7);
       }
     }
     const gold = spriteOf('gold');
-    const coins = G.coins || [];
+    const coins = G.coins || NONE;
     for (let i = 0; i < coins.length && F.n < cap; i++) {
       const o = coins[i];
       if (!o.dead) push(o.x, o.y, 16, 0.14, gold, 24, 0.6);
@@ -313,7 +340,6 @@
         v.translate(w / 2, 0.44 * h);
         v.scale(sx, 1);
         const g = v.createRadialGradient(0, 0, 0, 0, 0, R);
-        g.addColorStop(0, 'rgba(3,6,13,0)');
         g.addColorStop(0.2, 'rgba(3,6,13,0.08)');
         g.addColorStop(0.5, 'rgba(3,6,13,0.17)');
         g.addColorStop(0.82, 'rgba(3,6,13,0.36)');
@@ -450,10 +476,12 @@
     const moon = spriteOf('moon').cv;
     // Moonlight patches glide left and breathe.
     for (let i = 0; i < PATCHES.length; i++) {
-      const [u, v, w, h, sp, k] = PATCHES[i];
-      const px = ((((u - sp * t) % 1.4) + 1.4) % 1.4) - 0.2;
-      c.globalAlpha = k * (0.85 + 0.15 * Math.sin(0.5 * t + i * 2.1));
-      c.drawImage(moon, px * W - (w * W) / 2, v * H - (h * H) / 2, w * W, h * H);
+      const P = PATCHES[i];
+      const w = P[2] * W,
+        h = P[3] * H;
+      const px = ((((P[0] - P[4] * t) % 1.4) + 1.4) % 1.4) - 0.2;
+      c.globalAlpha = P[5] * (0.85 + 0.15 * Math.sin(0.5 * t + i * 2.1));
+      c.drawImage(moon, px * W - w / 2, P[1] * H - h / 2, w, h);
     }
     // Motes drift and twinkle.
     c.fillStyle = 'rgb(200,220,255)';
@@ -502,7 +530,7 @@
         c.drawImage(fire, T.x[i] - R, T.y[i] - R, 2 * R, 2 * R);
       }
     }
-    const eb = G.eb || [];
+    const eb = G.eb || NONE;
     for (let i = 0; i < eb.length && combatL.n < CN; i++) {
       const b = eb[i];
       if (b.dead || !b.big) continue;
@@ -528,6 +556,7 @@
     collect();
     grade(c);
     lastCount = additive(c);
+    glintCall('draw', c);
     if (KZ.boomfx && fn(KZ.boomfx.drawOver)) KZ.boomfx.drawOver(c);
     api.ms = perf() - t0;
   }
@@ -542,6 +571,9 @@
     ms: 0,
     T,
     colour,
+    /** The frame's list, for the glint layer: push(x, y, r, k, sprite, cutR, cutK). */
+    push,
+    sprite: spriteOf,
     /** Advances the pass's clock; called by the explosion layer's update. */
     tick(dt) {
       if (dt > 0) now += dt;
@@ -555,6 +587,16 @@
   KZ.light = api;
 
   // ---------------------------------------------------------------- wraps
+  // Each gun's own light colour, with the glint layer.
+  const GUN_COL = {
+    p_pulse: 'cyan',
+    p_vent: 'ice',
+    p_arc: 'violet',
+    p_flak: 'gold',
+    p_mine: 'ice',
+    p_gauss: 'blue',
+    p_mark: 'cyan',
+  };
   KZ.wrap(
     'onShoot',
     'p_light',
@@ -563,7 +605,12 @@
         const r = prev.call(this, ship, ...a);
         if (ship && ship === G.p && !KZ.pvOn && fn(KZ.muzzle)) {
           const m = KZ.muzzle(ship);
-          if (m) add(m.x + 8, m.y, 54, 'cyanw', 0.75, 0.075, 0.8);
+          if (m && glint()) {
+            const L = (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load;
+            const col = (L && GUN_COL[L.weapon]) || 'cyanw';
+            add(m.x + 8, m.y, 70, col, 1, 0.11, 0.85);
+            glintCall('flare', m.x + 8, m.y, m.a || 0, col);
+          } else if (m) add(m.x + 8, m.y, 54, 'cyanw', 0.75, 0.075, 0.8);
         }
         return r;
       },
@@ -573,11 +620,14 @@
     'p_light',
     (prev) =>
       function (dmg, src, ship, ...a) {
+        // The hull is shared and lives on the first ship; the shields are each ship's own.
         const s = ship || G.p;
-        const hp0 = s ? s.hp : 0,
-          hs0 = s ? (s.hs || 0) + (s.shieldOn ? 1 : 0) : 0;
+        const guard = () => (s ? (s.hs || 0) + (s.shieldOn ? 1 : 0) : 0);
+        const hull = () => (G.p ? G.p.hp : 0);
+        const hp0 = hull(),
+          hs0 = guard();
         const r = prev.call(this, dmg, src, ship, ...a);
-        if (s && (s.hp < hp0 || (s.hs || 0) + (s.shieldOn ? 1 : 0) < hs0)) add(s.x, s.y, 130, 'red', 0.6, 0.3);
+        if (s && (hull() < hp0 || guard() < hs0)) add(s.x, s.y, 130, 'red', 0.6, 0.3);
         return r;
       },
   );
@@ -586,8 +636,8 @@
     'drawWorldTint',
     'p_light',
     (prev) =>
-      function (...a) {
-        const r = prev.apply(this, a);
+      function () {
+        const r = prev.apply(this, arguments);
         decor();
         return r;
       },

@@ -20,6 +20,11 @@
   const low = () => !!(KZ.lowFx || opt('quality') === 'low');
   const calm = () => !!opt('calm');
   const quiet = () => (fn(KZ.fxQuiet) ? KZ.fxQuiet() : low() || calm());
+  const glint = () => !!(KZ.glint && KZ.glint.on);
+  const glintCall = (name, ...a) => {
+    const g = KZ.glint;
+    if (g && g.on && fn(g[name])) g[name](...a);
+  };
   const TAU = Math.PI * 2;
   const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
 
@@ -169,18 +174,25 @@
   const pend = [];
   for (let i = 0; i < PN; i++) pend.push({ on: false, t: 0, x: 0, y: 0, k: 1, metal: false, fin: false });
   function schedule(t, x, y, k, metal, fin) {
-    for (const b of pend)
-      if (!b.on) {
-        Object.assign(b, { on: true, t, x, y, k, metal, fin });
-        return true;
-      }
+    for (let i = 0; i < PN; i++) {
+      const b = pend[i];
+      if (b.on) continue;
+      b.on = true;
+      b.t = t;
+      b.x = x;
+      b.y = y;
+      b.k = k;
+      b.metal = metal;
+      b.fin = fin;
+      return true;
+    }
     return false;
   }
 
   const ground = () => KZ.GROUND || 480;
   const hitstop = (s) => {
-    if (opt('hitstop') === false) return;
-    if (!(G.freeze >= s)) G.freeze = s;
+    if (fn(KZ.hitstop)) KZ.hitstop(s);
+    else if (opt('hitstop') !== false && !(G.freeze >= s)) G.freeze = s;
   };
   const shake = (v) => {
     if (!(G.shake >= v)) G.shake = v;
@@ -189,7 +201,8 @@
   // ---------------------------------------------------------------- explode
   function explode(x, y, k = 1, o = {}) {
     if (!Number.isFinite(x) || !Number.isFinite(y)) return;
-    k = clamp(Number(k) || 1, 0.4, 4.5);
+    k = Number(k);
+    k = clamp(Number.isFinite(k) ? k : 1, 0.4, 4.5);
     const metal = !!o.metal;
     const onGround = o.ground !== undefined ? !!o.ground : y > ground() - 46;
     recomputeRoom();
@@ -296,8 +309,14 @@
       }
     }
     // Lights and shake.
-    L.add(x, y, 90 + 105 * k, 'fire', calm() ? 0.32 : 0.78, 0.34 + 0.18 * k, 1);
+    const gl = glint();
+    L.add(x, y, 90 + 105 * k, 'fire', calm() ? 0.32 : gl ? 0.86 : 0.78, (gl ? 0.42 : 0.34) + 0.18 * k, 1);
     if (!calm()) L.add(x, y, 26 + 26 * k, 'flash', 0.7, 0.1, 0.9);
+    if (gl) {
+      L.add(x, y, Math.min(130, 70 + 40 * k), 'flash', calm() ? 0.4 : 0.95, 0.2 + 0.05 * k, 1, 0);
+      glintCall('wave', x, y, k);
+      glintCall('flare', x, y, 0, 'flash', k);
+    }
     shake(1.5 + 2 * k);
   }
 
@@ -305,7 +324,10 @@
   function impact(x, y, cold) {
     if (!Number.isFinite(x) || !Number.isFinite(y)) return;
     recomputeRoom();
-    L.add(x, y, 32, 'cyanw', 0.5, 0.08);
+    if (glint()) {
+      L.add(x, y, 54, 'cyanw', 0.9, 0.13);
+      glintCall('flare', x, y, 0, 'white', 0.5);
+    } else L.add(x, y, 32, 'cyanw', 0.5, 0.08);
     if (!quiet()) {
       for (let i = 0; i < 2; i++) {
         const a = Math.PI + rr(-1.1, 1.1),
@@ -326,7 +348,8 @@
     if (!(dt > 0)) return;
     L.tick(dt);
     recomputeRoom();
-    for (const b of pend) {
+    for (let i = 0; i < PN; i++) {
+      const b = pend[i];
       if (!b.on) continue;
       b.t -= dt;
       if (b.t <= 0) {
@@ -449,6 +472,8 @@
     c.moveTo(x + r, y);
     c.arc(x, y, r, 0, TAU);
   }
+  const INKS = ['#5a1708', '#ff8a2a', '#ffd36b', '#fff6d6'],
+    SIZES = [1, 0.86, 0.66, 0.36];
   const fade = (u, from) => (u < from ? 1 : Math.max(0, 1 - (u - from) / (1 - from)));
 
   function smokeR(p, u) {
@@ -468,17 +493,25 @@
     if (!live) return;
     c.save();
     // Smoke inks, then bodies.
+    // The ink is 2.4 px wider than the body and fades with it, so no dark disc outlives a
+    // puff; puffs are batched in four steps of opacity (four fills, not one per puff).
     c.fillStyle = '#05070c';
-    c.beginPath();
-    for (let i = 0; i < live; i++) {
-      const p = pool[i];
-      if (p.k !== SMOKE || p.t < 0) continue;
-      const u = p.t / p.life;
-      c.globalAlpha = 1;
-      disc(c, p.x, p.y, smokeR(p, u) * 1.12);
+    for (let step = 1; step <= 4; step++) {
+      let any = false;
+      c.beginPath();
+      for (let i = 0; i < live; i++) {
+        const p = pool[i];
+        if (p.k !== SMOKE || p.t < 0) continue;
+        const u = p.t / p.life;
+        const o = Math.min(1, p.t / 0.08) * fade(u, 0.55);
+        if (Math.min(4, Math.ceil(o * 4)) !== step) continue;
+        disc(c, p.x, p.y, smokeR(p, u) + 2.4);
+        any = true;
+      }
+      if (!any) continue;
+      c.globalAlpha = 0.9 * (step / 4);
+      c.fill();
     }
-    c.globalAlpha = 0.55;
-    c.fill();
     for (let i = 0; i < live; i++) {
       const p = pool[i];
       if (p.k !== SMOKE || p.t < 0) continue;
@@ -521,10 +554,10 @@
         c.moveTo(o[0] * p.s, o[1] * p.s);
         for (let j = 2; j < 8; j += 2) c.lineTo(o[j] * p.s, o[j + 1] * p.s);
         c.closePath();
-        c.fillStyle = p.t < 0.55 ? at(METAL, p.t / 0.55) : '#7f9bbf';
+        c.fillStyle = at(METAL, p.t / 0.55);
         c.fill();
         c.stroke();
-        c.strokeStyle = p.t < 0.3 ? '#fff1b0' : '#a9c0dd';
+        c.strokeStyle = p.t < 0.3 ? '#fff1b0' : '#7f9bbf';
         c.beginPath();
         c.moveTo(o[0] * p.s, o[1] * p.s);
         c.lineTo(o[2] * p.s, o[3] * p.s);
@@ -573,8 +606,6 @@
       }
     }
     // Starbursts last.
-    const INKS = ['#5a1708', '#ff8a2a', '#ffd36b', '#fff6d6'],
-      SIZES = [1, 0.86, 0.66, 0.36];
     for (let i = 0; i < live; i++) {
       const p = pool[i];
       if (p.k !== STAR || p.t < 0) continue;
@@ -665,6 +696,7 @@
     state: () => ({
       live,
       counts: Array.from(counts),
+      ambient: pool.slice(0, live).filter((p) => p.amb).length,
       pending: pend.filter((b) => b.on).map((b) => ({ t: b.t, k: b.k, fin: b.fin })),
     }),
   };
@@ -674,8 +706,9 @@
     'updateFx',
     'p_light',
     (prev) =>
-      function (dt, ...a) {
-        const r = prev.call(this, dt, ...a);
+      function (dt) {
+        // arguments, not a rest array: nothing is allocated on this per-frame path
+        const r = prev.apply(this, arguments);
         update(dt);
         return r;
       },
@@ -684,9 +717,9 @@
     'drawBullets',
     'p_light',
     (prev) =>
-      function (...a) {
+      function () {
         drawUnder(KZ.ctx);
-        return prev.apply(this, a);
+        return prev.apply(this, arguments);
       },
   );
   KZ.wrap(
