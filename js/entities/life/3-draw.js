@@ -13,7 +13,7 @@
   const G = KZ.G;
   const L = KZ.life;
   const TAU = Math.PI * 2;
-  const STRIPS = 8;
+  const STRIPS = 12;
   const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
   const backOut = (u) => {
     u -= 1;
@@ -90,7 +90,7 @@
       dh = h / STRIPS;
     for (let i = 0; i < STRIPS; i++) {
       const v = (i + 0.5) / STRIPS - 0.5;
-      const off = amt * 6 * Math.sin(18 * (v - from) - 40 * t) * (1 - Math.abs(v - from));
+      const off = amt * 4 * Math.sin(18 * (v - from) - 40 * t) * (1 - Math.abs(v - from));
       c.drawImage(im, 0, i * sh, im.width, sh, -w / 2 + off, -h / 2 + i * dh, w, dh + 0.5);
     }
   }
