@@ -23,6 +23,7 @@
   const RIG = { wx: 0, wy: 0, tints: null };
   const FLASH = [['#ffffff', 0]];
   const TINTS = [FLASH];
+  const SPRITE = { flash: 0 }; // options reused: nothing made per drawn creature
 
   /** The creature's drawn transform, written on `out` (a shared record when omitted). */
   L.pose = (e, out) => {
@@ -130,7 +131,10 @@
           c.globalAlpha *= flash;
           ripple(c, ti, w, h, r.rip, r.ripY, tt);
         }
-      } else KZ.sprite(name, 0, 0, w, { flash });
+      } else {
+        SPRITE.flash = flash;
+        KZ.sprite(name, 0, 0, w, SPRITE);
+      }
       drawn = true;
     }
     if (drawn && e.shielded > 0) {
