@@ -87,6 +87,18 @@ test('a fresh profile shows the « on until refused » toggles on; Tab, sliders 
   tap(sb, 'Tab');
   assert.deepEqual([U.tab, U.focus], [1, 0], 'Tab changes the tab and puts the focus on the tab column');
   tap(sb, 'ArrowDown');
+  sb.key('Shift');
+  tap(sb, 'Tab');
+  sb.keyUp('Shift');
+  assert.deepEqual([U.tab, U.focus], [0, 0], 'Maj+Tab goes back a tab');
+  sb.key('Shift');
+  tap(sb, 'Tab');
+  sb.keyUp('Shift');
+  assert.equal(U.tab, U.TABS.length - 1, 'and wraps from the first to the last');
+  tap(sb, 'Tab');
+  tap(sb, 'Tab');
+  assert.equal(U.tab, 1);
+  tap(sb, 'ArrowDown');
   tap(sb, 'Enter');
   assert.equal(KZ.opts.get('dmgNums'), false, 'Entrée flips a toggle');
   tap(sb, 'Escape');

@@ -103,13 +103,16 @@
     const tabs = U.TABS;
     const tx = p.x + 24,
       ty = top + 44;
-    // keys: Tab cycles the tabs from anywhere; the focus goes back to the tab column
+    // keys: Tab (Maj+Tab backwards) cycles the tabs from anywhere; the focus goes back to the
+    // tab column
     const controls = U.controls(U.tab);
     let focus = clamp(U.focus | 0, 0, controls.length);
     let tab = U.tab;
     if (!T.blocked) {
       if (T.hit('tab')) {
-        tab = (tab + 1) % tabs.length;
+        // Maj+Tab goes back; the page keeps the key, so the focus never leaves the window
+        const back = fn(KZ.key) && KZ.key('shift');
+        tab = (tab + (back ? tabs.length - 1 : 1)) % tabs.length;
         focus = 0;
       }
       const n = controls.length + 1;
