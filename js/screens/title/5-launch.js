@@ -228,7 +228,7 @@
     c.drawImage(card, x, y, w, h);
     const im = sprite ? KZ.img[sprite] : null;
     if (im && im.width) {
-      const hw = w * 0.62,
+      const hw = w * 0.74,
         hh = (hw * im.height) / im.width;
       c.translate(x + w * 0.45, y + h * 0.58);
       c.rotate(-0.06);
