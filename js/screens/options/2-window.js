@@ -114,7 +114,9 @@
     if (blocked) T.blocked = true;
     const tabs = U.TABS;
     const tx = p.x + 24,
-      ty = top + 44;
+      ty = top + 44,
+      pitch = overPause ? 66 : 70; // the shorter sheet keeps its key hints inside
+
     // keys: Tab (Maj+Tab backwards) cycles the tabs from anywhere; the focus goes back to the
     // tab column
     const controls = U.controls(U.tab);
@@ -139,7 +141,7 @@
     // the tab column
     tabs.forEach((tb, i) => {
       const on = i === tab,
-        by = ty + i * 70;
+        by = ty + i * pitch;
       if (
         T.btn(tb.name, tx, by, 212, 62, {
           id: 'ot-' + i,
@@ -171,7 +173,7 @@
       tabT = T.time();
     }
     U.focus = focus;
-    const hy = ty + tabs.length * 70 + 6;
+    const hy = ty + tabs.length * pitch + 6;
     T.hints([['ÉCHAP', 'retour']], tx, hy + 16, { size: 14 });
     T.hints(
       [
