@@ -34,7 +34,8 @@ test('keyboard only: studio intro, logo, menu, launch panel, shop, first round',
     await game.waitState('title');
     assert.equal((await look(page)).phase, 'start');
     await frames(page, 30);
-    await page.keyboard.press('x'); // skips the studio intro
+    // skips the studio intro (on a busy machine it may be over already: a key would open the menu)
+    if (await page.evaluate(() => KZ.titleState.t < KZ.titleState.offset)) await page.keyboard.press('x');
     await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 0.6);
     await page.keyboard.press('Enter'); // the logo has been up 0.5 s: the menu
     await waitFor(page, () => KZ.titleState.phase === 'menu');
@@ -138,8 +139,11 @@ test('every menu, panel and tab pictured at 960 and 1260 on one page; Tab keeps 
   try {
     await game.waitState('title');
     assert.equal((await look(page)).phase, 'start');
-    await shot('intro', 50);
-    await key('x'); // skips the studio intro
+    // Timed by the title's own clock: frames come slowly on a busy machine.
+    await waitFor(page, () => KZ.titleState.t > 1.2);
+    await shot('intro', 1);
+    // skips what is left of the studio intro (a key after it would open the menu)
+    if (await page.evaluate(() => KZ.titleState.t < KZ.titleState.offset)) await key('x');
     await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 2.2);
     await shot('fly', 1);
     await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 4);
