@@ -553,10 +553,10 @@
       });
     return Promise.race([titleIn, wait(TITLE_WAIT)]);
   }
-  // The second wave, started as the title opens, REST_AT_ONCE pictures in flight (the
-  // browser serves a few requests at a time anyway; the fewer decodes land at once, the
-  // smoother the studio intro in front of them).
-  const REST_AT_ONCE = 6;
+  // The second wave, started as the title opens, REST_AT_ONCE pictures in flight: twice the
+  // browser's six requests at a time, so that fetches go on while earlier pictures decode,
+  // but not two hundred decodes landing at once on the studio intro in front of them.
+  const REST_AT_ONCE = 12;
   function loadRest() {
     preload.at.rest = perf();
     const queue = preload.names.slice();
