@@ -1,6 +1,5 @@
-// Le Sourcier in the real page through the launcher: the autopilot plays chapter 1 from a
-// new game through the boss to the end card and back to the title without a console
-// error; then, at 960 and 1260 wide, his fight is stepped through its moments (entrance,
+// Le Sourcier in the real page through the launcher (the autopilot beats him at the end of
+// chapter 1 in chapter-one.test.mjs): at 960 and 1260 wide, his fight is stepped through its moments (entrance,
 // each phase with its attacks, both transitions, the ultimate, the death) with a
 // screenshot of each (build/screenshots/sourcier-<width>-<moment>.png) and his pictures
 // all loaded.
@@ -17,30 +16,6 @@ test.before(async () => {
 });
 test.after(async () => {
   if (launcher) await launcher.stop();
-});
-
-test('the autopilot plays chapter 1 to its end card and back to the title', { timeout: 900000 }, async () => {
-  const game = await openGame({ launcher, params: { bot: 1, speed: 8 } });
-  try {
-    await game.page.waitForFunction(() => window.KZ && window.KZ.G.state === 'chapter' && window.KZ.G.bossDown, null, {
-      timeout: 800000,
-      polling: 250,
-    });
-    await game.waitState('title', 60000);
-    const kz = await game.kz();
-    assert.deepEqual(
-      kz.rounds.map((r) => `${r.planet} ${r.round}`),
-      ['kessa 1', 'kessa 2', 'kessa 3', 'kessa 5'],
-    );
-    assert.ok(
-      kz.log.some((l) => /boss down sourcier/.test(l)),
-      'the Sourcier was beaten',
-    );
-    assert.equal(await game.evaluate(() => window.KZ.lastError || null), null);
-    assert.deepEqual(faults(game.errors), []);
-  } finally {
-    await game.close();
-  }
 });
 
 for (const width of [960, 1260]) {

@@ -4,7 +4,7 @@
 // To look at it: scripts/review-screens.sh screens writes its screenshots.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startLauncher, startBrowser, openGame, frames } from '../lib/browser.mjs';
+import { startLauncher, startBrowser, openGame, frames, standInPad, tapPad } from '../lib/browser.mjs';
 import { inShop as openShop, PICTURE_SLOTS } from '../lib/screens.mjs';
 
 let launcher, browser;
@@ -104,21 +104,7 @@ test('keyboard only: pick a gun in the list, buy it with Entrée, undo with Reto
 });
 
 test('gamepad only: d-pad to a gun, A buys it, Start continues', async () => {
-  // A standard-mapping pad whose buttons the test holds and releases.
-  const pad = () => {
-    const b = () => ({ pressed: false, touched: false, value: 0 });
-    window.__pad = {
-      id: 'test pad',
-      index: 0,
-      connected: true,
-      mapping: 'standard',
-      axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, b),
-      timestamp: 0,
-    };
-    navigator.getGamepads = () => [window.__pad];
-  };
-  const game = await open(960, { init: pad }),
+  const game = await open(960, { init: standInPad }),
     { page } = game;
   await page.evaluate(() => {
     KZ.G.state = 'shop';
@@ -126,16 +112,7 @@ test('gamepad only: d-pad to a gun, A buys it, Start continues', async () => {
     if (KZ.routes) KZ.routes.state().stopDone = KZ.routes.key();
   });
   await frames(page, 20);
-  const tap = async (i) => {
-    await page.evaluate((k) => {
-      __pad.buttons[k] = { pressed: true, touched: true, value: 1 };
-    }, i);
-    await frames(page, 3);
-    await page.evaluate((k) => {
-      __pad.buttons[k] = { pressed: false, touched: false, value: 0 };
-    }, i);
-    await frames(page, 3);
-  };
+  const tap = (i) => tapPad(page, i);
   await tap(13); // d-pad down: the next row
   await tap(0); // A: the big button
   let s = await state(page);

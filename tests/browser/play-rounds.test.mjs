@@ -1,5 +1,6 @@
-// The real page through the launcher: the autopilot plays rounds of world 0 and of another
-// world, each filling up with creatures on the way. Pictures of both worlds in play:
+// The real page through the launcher: the autopilot plays a round of a world after Kessa
+// (Kessa's rounds are played in chapter-one.test.mjs), filling up with creatures on the way.
+// Pictures in play:
 // scripts/review-screens.sh play-world.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -27,40 +28,6 @@ test.before(async () => {
 });
 test.after(async () => {
   if (launcher) await launcher.stop();
-});
-
-test('the autopilot plays three rounds of world 0: money grows, no error', { timeout: 240000 }, async () => {
-  const game = await openGame({ launcher, params: { bot: 1, speed: 8 } });
-  try {
-    await game.waitState('play', 30000);
-    const money = [];
-    await game.page.waitForFunction(() => (window.__kz.rounds || []).length >= 1, null, {
-      timeout: 120000,
-      polling: 250,
-    });
-    money.push(await game.evaluate(() => window.KZ.G.money + window.KZ.G.bounty));
-    await crowded(game, 4, 10);
-    await game.page.waitForFunction(() => window.__kz.rounds.length >= 3, null, { timeout: 120000, polling: 250 });
-    const kz = await game.kz();
-    assert.ok(kz.rounds.length >= 3, `rounds ${kz.rounds.length}`);
-    assert.ok(kz.rounds.every((r) => r.planet === 'kessa'));
-    assert.ok(kz.rounds.reduce((a, r) => a + r.cash, 0) > 0, 'the rounds paid');
-    const after = await game.evaluate(() => ({
-      money: window.KZ.G.money,
-      bounty: window.KZ.G.bounty,
-      err: window.KZ.lastError || null,
-      kills: window.KZ.G.stats.kills,
-    }));
-    assert.ok(
-      after.bounty > 0 && after.money + after.bounty > money[0],
-      `money grows ${JSON.stringify(after)} vs ${money[0]}`,
-    );
-    assert.ok(after.kills > 10, `kills ${after.kills}`);
-    assert.equal(after.err, null);
-    assert.deepEqual(faults(game.errors), []);
-  } finally {
-    await game.close();
-  }
 });
 
 test('start=3,1 plays a round of world 3 (Glacis)', { timeout: 180000 }, async () => {

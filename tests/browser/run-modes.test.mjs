@@ -49,7 +49,7 @@ for (const width of [960, 1260]) {
 }
 
 test('ÉVOLUTIF with the autopilot: cards are taken, a round ends and the next begins without a shop', async () => {
-  const game = await openGame({ launcher, params: { bot: 1, speed: 8, god: 1, diff: 'evolutif', start: '0,0' } });
+  const game = await openGame({ launcher, params: { bot: 1, speed: 16, god: 1, diff: 'evolutif', start: '0,0' } });
   try {
     await game.page.waitForFunction(() => window.__kz && window.__kz.rounds.length >= 1 && KZ.G.round >= 1, null, {
       timeout: 180000,

@@ -1,5 +1,5 @@
 // The real page through the launcher: a designed round of Kessa played to its end in god
-// mode, the autopilot through Kessa's three designed rounds, and pictures of the bullet
+// mode (the autopilot plays all three in chapter-one.test.mjs), and pictures of the bullet
 // patterns and hazards at 960 and 1260 wide (build/screenshots/rounds-*.png).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -28,30 +28,6 @@ test('a designed round (kessa, round 2) plays to its end in god mode', { timeout
     assert.ok(
       Object.keys(st[0].types).every((t) => t.startsWith('p1_')),
       JSON.stringify(st[0].types),
-    );
-    assert.equal(await game.evaluate(() => window.KZ.lastError || null), null);
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-});
-
-test("the autopilot plays Kessa's three designed rounds without a console error", { timeout: 420000 }, async () => {
-  const game = await openGame({ launcher, params: { bot: 1, rounds: 1, speed: 8 } });
-  try {
-    await game.page.waitForFunction(() => window.KZ.rounds.history.length >= 3, null, {
-      timeout: 400000,
-      polling: 500,
-    });
-    const hist = await game.evaluate(() => JSON.parse(JSON.stringify(window.KZ.rounds.history)));
-    assert.deepEqual(
-      hist.map((h) => h.id),
-      ['kessa:1', 'kessa:2', 'kessa:3'],
-    );
-    for (const h of hist) assert.equal(h.done, true, `${h.id} fired every beat`);
-    assert.ok(
-      hist.some((h) => h.hazards > 0),
-      'the geysers came',
     );
     assert.equal(await game.evaluate(() => window.KZ.lastError || null), null);
     assert.deepEqual(game.errors, []);

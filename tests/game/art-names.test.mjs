@@ -78,6 +78,7 @@ test('every name the drawing code builds was loaded: creatures, towers, bullets,
     if (p.bulletSpr) wanted.push([`bullet of ${p.id}`, p.bulletSpr]);
   }
   for (const h of KZ.HULLS) if (h.sprite) wanted.push([`hull ${h.id}`, h.sprite]);
+  for (const [id, d] of Object.entries(KZ.BOSS_DEFS || {})) if (d.sprite) wanted.push([`boss ${id}`, d.sprite]);
   // Every creature id with an underscore is painted as a sprite of its own.
   const unpainted = Object.keys(KZ.ENEMIES).filter((id) => id.includes('_') && !KZ.ENEMIES[id].sprite);
   assert.deepEqual(unpainted, []);

@@ -3,7 +3,7 @@
 // (logo kit, studio mark, hull nozzles), the contact sheet beside the tree, and the cache.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, readFile, stat, readdir } from 'node:fs/promises';
+import { mkdtemp, rm, readFile, stat, readdir, cp } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -136,11 +136,18 @@ test('the contact sheets lie beside the game tree; a rebuild into a fresh tree r
   try {
     // Into a fresh tree, as the game build does: every file comes back from the cache.
     await build({ root: ROOT, gameDir: path.join(dir, 'again'), cacheDir: path.join(dir, 'cache') });
+    // A cache copied to another place (a new build tree seeded from an old one) is as warm.
+    await cp(path.join(dir, 'cache'), path.join(dir, 'moved', 'cache'), { recursive: true });
+    await build({ root: ROOT, gameDir: path.join(dir, 'moved', 'game'), cacheDir: path.join(dir, 'moved', 'cache') });
   } finally {
     console.log = log;
   }
   assert.deepEqual(await times(), before);
-  assert.match(logs.join('\n'), /\(0 rendered\)/);
+  assert.deepEqual(
+    logs.filter((l) => l.startsWith('art:')).map((l) => /\((\d+) rendered\)/.exec(l)[1]),
+    ['0', '0'],
+    'nothing rendered again, in place or moved',
+  );
   const files = async (d) => (await readdir(d, { recursive: true })).sort();
   const first = await files(assets);
   assert.deepEqual(await files(path.join(dir, 'again', 'assets')), first);

@@ -55,7 +55,7 @@ test('the first attempt of a day is ranked, the second is training; co-op is nev
   G.coop = false;
   assert.equal(KZ.modes.start('daily', { key: '20261216' }).ranked, true, 'the co-op try did not use it');
   assert.equal(KZ.modes.records().daily.tries, 2);
-  assert.throws(() => KZ.modes.start('rush'), /not available/);
+  assert.throws(() => KZ.modes.start('duel'), /no mode "duel"/);
 });
 
 test('the shop refuses every gun but the imposed one during the daily, and nothing in a normal run', async () => {
@@ -109,4 +109,252 @@ test('the same day brings the same waves; a mode leaves the normal save as it wa
   KZ.toTitle();
   assert.equal(KZ.modes.cur, null);
   assert.equal(KZ.save.load().money, 777);
+});
+
+// Plays the fight under way: the boss is struck down after a while and the steps run until
+// the game leaves flight. Returns the fight's round clock.
+function winFight(sb, after = 2) {
+  const { KZ, G } = sb;
+  G.godmode = true;
+  for (let n = 0; n < 60 * 30 && G.state === 'play'; n++) {
+    KZ.playStep(1 / 60);
+    if (G.boss && !G.boss.dead && G.roundClock >= after) KZ.bossKill(G.boss);
+  }
+  return G.roundClock; // the round clock stops with the fight
+}
+// A second playable world whose boss and Lieutenant are registered (stand-ins of the Sourcier).
+function twoWorlds(KZ) {
+  KZ.chapters.playable = (w) => w <= 1;
+  KZ.BOSS_DEFS.broyeur = KZ.BOSS_DEFS.sourcier;
+  KZ.BOSS_DEFS.borgne = Object.assign({}, KZ.BOSS_DEFS.sourcier, { name: 'LE BORGNE', lieutenant: true });
+}
+
+test('the rush takes every registered boss of the playable worlds, Lieutenants on demand', async () => {
+  const { KZ } = await page();
+  const M = KZ.modes;
+  const plain = (x) => JSON.parse(JSON.stringify(x));
+  assert.deepEqual(plain(M.rushList(true)), [{ w: 0, id: 'sourcier', mini: false }]);
+  assert.equal(M.ltOffered(), false, 'chapter 1: no Lieutenant to offer');
+  twoWorlds(KZ);
+  const ids = (l) => Array.from(l, (f) => f.id + (f.mini ? '*' : ''));
+  assert.deepEqual(ids(M.rushList(false)), ['sourcier', 'broyeur']);
+  assert.deepEqual(ids(M.rushList(true)), ['sourcier', 'borgne*', 'broyeur']);
+  assert.equal(M.ltOffered(), true);
+  for (const [kit, why] of [
+    [9, /no rush kit 9/],
+    ['sniper', /no rush kit "sniper"/],
+  ])
+    assert.throws(() => M.start('rush', { kit }), why);
+  assert.equal(M.cur, null, 'a refused start changes nothing');
+});
+
+test('a rush with a kit: the boss comes at once, the fights add up, the window between repairs', async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  const M = KZ.modes;
+  twoWorlds(KZ);
+  const c = M.start('rush', { kit: 'artilleur' });
+  assert.equal(G.state, 'play');
+  assert.deepEqual([G.load.weapon, G.load.hull, G.load.rocket, G.load.reload], ['p_flak', 'cuirassee', 'grappe', 1]);
+  assert.deepEqual(
+    [G.load.nano, G.load.mount2, G.load.w2, G.owned.weapons.includes('p_vent')],
+    [true, true, 'p_vent', true],
+  );
+  assert.equal(G.money, 0);
+  assert.equal(G.boss && G.boss.id, 'sourcier', 'the boss at once');
+  assert.equal(G.wave.spawning, false, 'the waves cut');
+  const t1 = winFight(sb, 2);
+  assert.equal(G.state, 'rushShop');
+  assert.equal(G.planetIdx, 1, "the next fight's world");
+  assert.equal(G.enemies.length + G.eb.length + G.coins.length, 0, 'cleared of leftovers');
+
+  // repairs pay at most the money held, never below zero
+  G.p.hp = G.p.maxHp * 0.2;
+  G.money = 0;
+  assert.equal(M.repair('all'), false);
+  const half = M.repairQuote('half');
+  assert.ok(half.hp > 0 && half.hp <= G.p.maxHp / 2);
+  G.money = Math.floor(half.cost / 2);
+  const hp0 = G.p.hp;
+  assert.equal(M.repair('half'), true);
+  assert.equal(G.money, 0);
+  assert.ok(G.p.hp > hp0 && G.p.hp < hp0 + half.hp);
+  G.money = 1e6;
+  assert.equal(M.repair('all'), true);
+  assert.equal(G.p.hp, G.p.maxHp);
+
+  assert.equal(M.nextFight(), true);
+  assert.equal(G.state, 'play');
+  assert.equal(G.boss && G.boss.id, 'broyeur');
+  const t2 = winFight(sb, 3);
+  assert.equal(G.state, 'modeEnd');
+  assert.ok(c.done && c.win);
+  assert.ok(Math.abs(c.time - (t1 + t2)) < 1e-6, `${c.time} = ${t1} + ${t2}`);
+  assert.deepEqual(JSON.parse(JSON.stringify(sb.window.__kzMode)), {
+    kind: 'rush',
+    win: true,
+    score: 0,
+    time: Math.round(c.time * 10) / 10,
+    i: 2,
+    n: 2,
+  });
+  assert.equal(M.rushBest(2)[0].time, Math.round(c.time * 10) / 10);
+  assert.equal(KZ.save.load(), null, 'no run save written');
+});
+
+test('rush records keep the five best winning times, ascending; a loss keeps none', async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  const M = KZ.modes;
+  const times = [];
+  for (const after of [6, 2, 9, 4, 7, 3]) {
+    M.start('rush', { kit: 0 });
+    winFight(sb, after);
+    times.push(M.cur.time);
+    KZ.toTitle();
+  }
+  const best = Array.from(M.rushBest(1), (r) => r.time);
+  const want = times
+    .map((t) => Math.round(t * 10) / 10)
+    .sort((a, b) => a - b)
+    .slice(0, 5);
+  assert.deepEqual(best, want);
+  M.start('rush', { kit: 0 });
+  G.p.hp = 0;
+  G.p.dead = true;
+  KZ.flow.gameOver();
+  assert.equal(G.state, 'modeEnd', "the mode's own panel, not the game-over screen");
+  assert.equal(M.cur.win, false);
+  assert.deepEqual(
+    Array.from(M.rushBest(1), (r) => r.time),
+    want,
+  );
+});
+
+test('the budget kit opens the shop at the first fight, without the road chooser', async () => {
+  const { KZ, G } = await page();
+  KZ.modes.start('rush', { kit: 3 });
+  assert.deepEqual([G.state, G.money, G.load.weapon, G.round], ['shop', 16000, 'petoire', KZ.ROUNDS_PER_PLANET - 1]);
+  assert.equal(KZ.routes.chooserDue(), false);
+  KZ.flow.shopContinue();
+  assert.equal(G.state, 'play');
+  assert.equal(G.boss && G.boss.id, 'sourcier');
+});
+
+test('the gallery: only beaten bosses, the world training kit and the gun chosen, the best time kept', async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  const M = KZ.modes;
+  const shown = M.galleryBosses();
+  const named = Array.from(KZ.PLANETS.flatMap((p) => [p.mini, p.boss]).filter(Boolean));
+  assert.deepEqual(Array.from(shown, (b) => b.id).sort(), named.sort(), 'every boss and Lieutenant of the worlds');
+  const src = shown.find((b) => b.id === 'sourcier');
+  assert.deepEqual([src.known, src.open], [true, false]);
+  assert.ok(
+    shown.filter((b) => !b.known).every((b) => !b.open),
+    'unknown ones stay locked',
+  );
+  for (const [o, why] of [
+    [{ id: 'sourcier' }, /not been beaten/],
+    [{ id: 'broyeur' }, /no boss "broyeur"/],
+    [{ id: 'nope' }, /no boss "nope"/],
+  ])
+    assert.throws(() => M.start('gallery', o), why);
+  KZ.profile.add('bosses', 'sourcier');
+  assert.throws(() => M.start('gallery', { id: 'sourcier', weapon: 'laser' }), /no gun "laser"/);
+  assert.equal(M.cur, null);
+
+  M.start('gallery', { id: 'sourcier', weapon: 'p_gauss' });
+  assert.deepEqual(
+    [G.load.weapon, G.load.hull, G.load.rocket, G.load.reload, !!G.load.shield],
+    ['p_gauss', 'rafistolee', 'frelon', 0, false],
+  );
+  assert.equal(G.boss && G.boss.id, 'sourcier');
+  winFight(sb, 5);
+  assert.equal(G.state, 'modeEnd');
+  const first = M.galleryBest('sourcier');
+  assert.ok(first > 5);
+  M.endAct('retry');
+  winFight(sb, 9);
+  assert.equal(M.galleryBest('sourcier'), first, 'a slower win keeps the record');
+  M.endAct('retry');
+  winFight(sb, 1);
+  assert.ok(M.galleryBest('sourcier') < first);
+  // a later world's kit: the catalogue's nearest hull when the list names one it lacks
+  assert.deepEqual(JSON.parse(JSON.stringify(M.galleryKit(7))), {
+    hull: 'behemoth',
+    rocket: 'tonnerre',
+    reload: 3,
+    gear: ['shield'],
+  });
+});
+
+test('page parameters start a mode once the title is up; a bad value is named and changes nothing', async () => {
+  const open = async (q, storage) => {
+    const sb = await gameSandbox({ url: q, storage });
+    await sb.until(() => sb.G.state !== 'loading', 60);
+    sb.frames(2);
+    return sb;
+  };
+  for (const [q, state, warn] of [
+    ['?mode=daily&date=20261215', 'shop', null],
+    ['?mode=daily&date=2026-12-15', 'shop', /date="2026-12-15" is not a day/],
+    ['?mode=daily&date=20260231', 'shop', /date="20260231"/],
+    ['?mode=rush&kit=colosse&god=1', 'play', null],
+    ['?mode=rush&kit=7', 'play', /kit="7" is not a kit/],
+    ['?mode=duel', 'title', /mode="duel" is not daily, rush or gallery/],
+    ['?mode=gallery', 'title', /gallery needs boss=/],
+    ['?mode=gallery&boss=sourcier', 'title', /has not been beaten/],
+    ['?mode=gallery&boss=zorg', 'title', /"zorg" is not a known boss/],
+  ]) {
+    const sb = await open(q);
+    assert.equal(sb.G.state, state, q);
+    const warned = sb.logs.warn.filter((s) => s.startsWith('modes:'));
+    if (warn)
+      assert.ok(
+        warned.some((s) => warn.test(s)),
+        `${q}: ${warned.join(' | ')}`,
+      );
+    else assert.deepEqual(warned, [], q);
+  }
+  const rush = await open('?mode=rush&kit=colosse&god=1');
+  assert.deepEqual([rush.KZ.modes.cur.kit, rush.G.godmode], ['colosse', true]);
+  const day = await open('?mode=daily&date=20261215');
+  assert.equal(day.KZ.modes.cur.p.key, '20261215');
+  const gal = await open('?mode=gallery');
+  assert.deepEqual([gal.KZ.modes.ui.open, gal.KZ.modes.ui.tab], [true, 2], "the gallery's tab instead");
+});
+
+test("the title's Modes door: offline only, « Nouveau » until today's ranked try; the panel launches each mode", async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  const M = KZ.modes;
+  const door = () => KZ.titleMenu.entries(false).find((e) => e.id === 'modes');
+  assert.equal(door().chip, 'Nouveau');
+  assert.match(door().sub, /^DÉFI DU JOUR · KESSA$/);
+  door().x.act();
+  assert.equal(M.ui.open, true);
+  KZ.TH.cache.on = false;
+  for (const [tab, state, words] of [
+    [0, 'shop', ['Jouer le défi', 'Arme imposée']],
+    [1, 'play', ["Lancer l'enchaînement", 'Tireur', 'Classement indisponible ici']],
+  ]) {
+    G.state = 'title';
+    M.openPanel(tab);
+    sb.ctx.clearCalls();
+    sb.frames(20);
+    const texts = sb.ctx.texts().join(' | ');
+    for (const w of words) assert.ok(texts.includes(w), `${w} in tab ${tab}`);
+    assert.equal(M.launch(), true);
+    assert.equal(G.state, state);
+    KZ.toTitle();
+  }
+  assert.equal(door().chip, null, "today's ranked try is used");
+  M.openPanel(2);
+  assert.equal(M.launch(), false, 'a locked boss is not fought');
+  assert.equal(G.state, 'title');
+  M.ui.open = false;
+  KZ.net.role = 'host';
+  assert.equal(door(), undefined, 'hidden during an online session');
+  assert.throws(() => M.start('daily', {}), /online/);
 });

@@ -141,6 +141,58 @@ test('the false merchant: from the second world, in real play only; it takes the
   assert.equal(KZ.profile.get('scams'), 1);
 });
 
+test('the merchant also sells arms, arm modules and workshop parts, bought by kind and id', async () => {
+  const { KZ, G, R } = await run({ world: 1, money: 90000 });
+  const kinds = new Set();
+  for (let id = 1; id <= 200; id++) {
+    G.runId = id;
+    for (const o of R.merchantOffers().offers) kinds.add(o.kind);
+  }
+  for (const k of ['mount2', 'armmod', 'part', 'weapon', 'equip']) assert.ok(kinds.has(k), `offers of kind ${k}`);
+  assert.ok(!kinds.has('mount3'), 'the 3rd arm waits for the 2nd');
+
+  // ids repeat across kinds: the turret module is not the turret gear, the rocket cannon is
+  // not the muzzle part "canon"
+  R.choose({ type: 'merchant' });
+  const st = R.state().stop;
+  st.scam = false;
+  st.offers = [
+    { kind: 'mount2', id: 'mount2', name: '2e bras', full: 6500, price: 4550, chip: '−30 %' },
+    { kind: 'armmod', id: 'tourelle', name: 'Tourelle de bras', full: 5200, price: 3640, chip: '−30 %' },
+    { kind: 'part', id: 'canon', name: 'Canon', full: 900, price: 630, chip: '−30 %' },
+  ];
+  const m0 = G.money;
+  for (const o of [...st.offers].reverse()) assert.equal(R.buy({ kind: o.kind, id: o.id }).ok, true, o.kind);
+  assert.equal(G.money, m0 - 4550 - 3640 - 630);
+  assert.equal(G.load.mount2, true);
+  assert.equal(KZ.armOwned('tourelle'), true);
+  assert.ok(!G.load.tourelle, 'not the turret gear');
+  assert.ok(!KZ.armOwned('canon'), 'not the rocket cannon');
+  assert.ok(G.owned.attach.includes('canon'));
+  assert.equal(KZ.atelier.attOf(G.load, G.load.weapon).m, 'canon', 'fitted on the main gun');
+
+  // an offer owned since the stop opened is refused and costs nothing
+  st.offers.push({ kind: 'part', id: 'canon', name: 'Canon', full: 900, price: 630, chip: '−30 %' });
+  const m1 = G.money;
+  assert.deepEqual({ ...R.buy(3) }, { ok: false, why: 'owned' });
+  assert.equal(G.money, m1);
+  assert.equal(R.buy({ kind: 'armmod', id: 'nothing' }).why, 'none');
+});
+
+test('during the daily the merchant sells neither arms, parts nor another gun than the imposed one', async () => {
+  const { KZ, G, R } = await run({ world: 0, money: 0 });
+  const c = KZ.modes.start('daily', { key: '20261215' });
+  G.money = 90000;
+  G.round = 2;
+  for (let id = 1; id <= 60; id++) {
+    G.runId = id;
+    for (const o of R.merchantOffers().offers) {
+      assert.ok(!['mount2', 'mount3', 'armmod', 'part'].includes(o.kind), o.kind);
+      if (o.kind === 'weapon') assert.equal(o.id, c.p.weapon);
+    }
+  }
+});
+
 test('events: the same outcome for a seed; the casino bet is a quarter of the money within its limits', async () => {
   const outcome = async () => {
     const w = await run({ world: 1, runId: 777, money: 1000 });
@@ -221,4 +273,26 @@ test('the route state lives in the run save and comes back only with its own run
   assert.deepEqual([R.state().next, R.state().nextKey], ['elite', '1:2']);
   KZ.loadGame(Object.assign({}, saved, { runId: 5 }));
   assert.equal(R.state().next, null, 'another run starts fresh');
+});
+
+test('the shop header names the next round with the chosen kind, before the money', async () => {
+  const { sb, KZ, G, R } = await run({ world: 0, round: 2 });
+  KZ.TH.cache.on = false; // every label drawn on the page's canvas
+  const header = () => {
+    sb.ctx.clearCalls();
+    sb.frames(2);
+    return sb.ctx.texts().filter((s) => /^(Chapitre|manche|le boss)/.test(s));
+  };
+  const plain = header();
+  assert.ok(plain.includes('Chapitre 1'), plain.join(' | '));
+  assert.ok(
+    plain.some((s) => /^manche 3\/\d$/.test(s)),
+    plain.join(' | '),
+  );
+  R.choose({ type: 'elite' });
+  assert.ok(header().some((s) => /^manche 3\/\d · élite$/.test(s)));
+  R.choose({ type: 'challenge', ch: 'chrono' });
+  assert.ok(header().some((s) => /^manche 3\/\d · défi$/.test(s)));
+  G.round = KZ.ROUNDS_PER_PLANET - 1;
+  assert.ok(header().includes("le boss t'attend"));
 });

@@ -80,6 +80,9 @@ const MAP = {
   earn: ['evo@load', 'online@parse', 'entities'],
   endFrameInput: ['active@parse', 'theme@parse', 'core'],
   firepower: ['relics@load', 'bossfair'],
+  'flow.drawScreen': ['modes@ready', 'main'],
+  'flow.gameOver': ['modes@ready', 'main'],
+  'flow.update': ['modes@ready', 'main'],
   gearNewRound: ['active-hint@parse', 'active@parse', 'gear'],
   hurtPlayer: [
     'bossfair@outer',
@@ -153,7 +156,7 @@ const MAP = {
   startNew: ['meta@load', 'main'],
   startRound: ['relics@load', 'routes@load', 'arsenal@load', 'modes@ready', 'hud@parse', 'harvest@parse', 'world'],
   toTitle: ['modes@ready', 'main'],
-  'tools.start': ['rounds@ready', 'main'],
+  'tools.start': ['rounds@ready', 'modes@ready', 'main'],
   'ui.banner': ['online@ready', 'hud'],
   'ui.drawGameOver': ['retry@load', 'meta@load', 'hud'],
   'ui.drawHud': [
@@ -179,6 +182,7 @@ const MAP = {
     'meta@load',
     'online_ui@ready',
     'options@ready',
+    'modes@ready',
     'title@parse',
     'title@parse',
     'ui',

@@ -81,6 +81,68 @@ export function launchChromium() {
   return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
 }
 
+// One Chromium per test process serves every openGame() that brings no browser of its own:
+// each game gets a fresh context (empty storage, own viewport), which costs milliseconds where
+// a new browser costs seconds. The browser closes a second after its last game closes.
+let shared = null;
+let sharedUsers = 0;
+let sharedIdle = null;
+
+function takeShared() {
+  clearTimeout(sharedIdle);
+  sharedIdle = null;
+  if (!shared)
+    shared = launchChromium().catch((e) => {
+      shared = null;
+      throw e;
+    });
+  sharedUsers++;
+  return shared;
+}
+
+function releaseShared() {
+  if (--sharedUsers > 0) return;
+  sharedIdle = setTimeout(() => {
+    const b = shared;
+    shared = null;
+    sharedIdle = null;
+    if (b) b.then((x) => x.close()).catch(() => {});
+  }, 1000);
+}
+
+/**
+ * An init script (openGame's `init`) that stands a standard-mapping gamepad in for the real
+ * ones: window.__pad, whose buttons tapPad() presses and releases.
+ */
+export function standInPad() {
+  const b = () => ({ pressed: false, touched: false, value: 0 });
+  window.__pad = {
+    id: 'test pad',
+    index: 0,
+    connected: true,
+    mapping: 'standard',
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, b),
+    timestamp: 0,
+  };
+  navigator.getGamepads = () => [window.__pad];
+}
+
+/** Presses button i of the stand-in pad for 3 frames, then releases it for 3. */
+export async function tapPad(page, i) {
+  const set = (k, on) =>
+    page.evaluate(
+      ([k, on]) => {
+        window.__pad.buttons[k] = { pressed: on, touched: on, value: on ? 1 : 0 };
+      },
+      [k, on],
+    );
+  await set(i, true);
+  await frames(page, 3);
+  await set(i, false);
+  await frames(page, 3);
+}
+
 /** Waits for n animation frames of the page. */
 export function frames(page, n = 2) {
   return page.evaluate(
@@ -96,8 +158,8 @@ export function frames(page, n = 2) {
 /**
  * Opens the game page with URL parameters. Options: params (object), width, height,
  * launcher (a running one to reuse; else one is started and stopped with the page),
- * browser (a running startBrowser() to open a new page in; else one is started and
- * closed with the page), init (a function run in the page before its own scripts, e.g.
+ * browser (a running startBrowser() to open a new page in; else the page gets a fresh
+ * context of the process's shared Chromium), init (a function run in the page before its own scripts, e.g.
  * a stand-in gamepad). Pages of one browser share its storage.
  * Returns helpers: page, errors (console errors and page errors), missing (names of
  * "missing" image warnings), failedLoads (URLs the server refused), kz() (window.__kz), evaluate(fn, arg), state(),
@@ -114,9 +176,22 @@ export async function openGame({
 } = {}) {
   const own = !launcher;
   const srv = launcher || (await startLauncher());
-  const br = browser || (await startBrowser({ width, height }));
-  const page = browser ? await br.context.newPage() : br.context.pages()[0] || (await br.context.newPage());
-  await page.setViewportSize({ width, height });
+  let context = null;
+  let page;
+  if (browser) {
+    page = await browser.context.newPage();
+    await page.setViewportSize({ width, height });
+  } else {
+    try {
+      context = await (await takeShared()).newContext({ viewport: { width, height } });
+      page = await context.newPage();
+    } catch (e) {
+      if (context) await context.close().catch(() => {});
+      releaseShared();
+      if (own) await srv.stop();
+      throw e;
+    }
+  }
   const errors = [];
   const missing = [];
   const failedLoads = [];
@@ -161,7 +236,10 @@ export async function openGame({
     },
     async close() {
       if (browser) await page.close().catch(() => {});
-      else await br.close();
+      else {
+        await context.close().catch(() => {});
+        releaseShared();
+      }
       if (own) await srv.stop();
     },
   };

@@ -91,10 +91,13 @@ export async function build({ root, gameDir, cacheDir }) {
     loadSystemFonts: fonts.length === 0,
     defaultFontFamily: fonts.length ? 'Baloo 2' : 'DejaVu Sans',
   };
-  // The renderer's own code is part of every key: a change there renders everything again.
+  // The renderer's own code and the fonts' bytes are part of every key: a change there
+  // renders everything again. Never a path: a cache copied to another build tree (or
+  // worktree) stays warm.
   const toolKey = sha(
     ...(await Promise.all(['template.mjs', 'render.mjs'].map((n) => readFile(path.join(root, 'tools', 'art', n))))),
-    fonts.join(),
+    ...(await Promise.all(fonts.map((f) => readFile(f)))),
+    fonts.length ? 'fonts' : 'system fonts',
   );
   const store = path.join(cacheDir, 'art');
   await mkdir(store, { recursive: true });

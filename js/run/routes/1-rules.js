@@ -1,13 +1,13 @@
 // routes, rules: the road between rounds. After the shop's CONTINUER the player picks the
 // next stop among two to four cards: an ordinary round, an elite round, a challenge, a
-// travelling merchant (one in five, from the second world, the con-man in disguise) or an
-// event. Stops are extra, without fighting: a world keeps its number of combat rounds.
+// travelling merchant (one in five, from the second world, the con-man in disguise; it sells
+// guns, gear, rockets, hulls, reactors, arms and arm modules, workshop parts) or an event. Stops are extra, without fighting: a world keeps its number of combat rounds.
 // Every draw comes from a generator seeded by the run, the world, the round and a salt, so a
 // run seed gives the same road. Never for the autopilot, an online guest, the shop-less
 // level, the first round of a run, or a round already decided.
 //
 // Publishes: KZ.routes (TYPES, CH, EVENTS, X_ITEMS, state(), fresh(runId), key(), wf(),
-// seeded(salt), hash(s), chooserDue(), cards(), choose(card), merchantOffers(), buy(i),
+// seeded(salt), hash(s), chooserDue(), cards(), choose(card), merchantOffers(), buy(i or {kind, id}),
 // eventOf(), eventChoose(i), endStop(), challengeResult(), kindName(kind), ui).
 // Wraps (load): KZ.startRound, KZ.roundComplete, KZ.save.write, KZ.loadGame, KZ.newGame,
 // KZ.spawn, KZ.pressure, KZ.applyLoadout, KZ.rlMul, KZ.ui.update (the gun set aside by
@@ -158,6 +158,9 @@
   R.chooserDue = function () {
     const s = state();
     if (!asPlayer() || G.netGuest || !hasShop()) return false;
+    // the boss rush and the gallery go from fight to fight: no road between them
+    const M = KZ.modes;
+    if (M && M.cur && M.cur.kind !== 'daily') return false;
     if ((G.planetIdx || 0) === 0 && (G.round || 0) === 0) return false;
     const k = key();
     return s.nextKey !== k && s.stopDone !== k;
@@ -268,8 +271,34 @@
       if (h.price > 0 && !has(O.hulls, h.id)) out.push({ kind: 'hull', id: h.id, name: h.name, price: h.price });
     for (const r of KZ.REACTORS || [])
       if (r.price > 0 && !has(O.reactors, r.id)) out.push({ kind: 'reactor', id: r.id, name: r.name, price: r.price });
-    return out;
+    // the mechanical arms (the 3rd only once the 2nd is owned) and the arm modules
+    if (fn(KZ.armRow) && Array.isArray(KZ.ARM_MODS)) {
+      for (const n of [2, 3]) {
+        const row = KZ.armRow(n);
+        if (!row.owned && !row.locked)
+          out.push({ kind: row.kind, id: row.item.id, name: row.item.name, price: row.item.price });
+      }
+      for (const m of KZ.ARM_MODS)
+        if (m.price > 0 && !(fn(KZ.armOwned) && KZ.armOwned(m.id)))
+          out.push({ kind: 'armmod', id: m.id, name: m.name, price: m.price });
+    }
+    // the workshop's parts and ammunition, where the workshop is open
+    const A = KZ.atelier;
+    if (A && fn(A.merchantItems) && (!fn(A.allowed) || A.allowed()))
+      for (const it of A.merchantItems())
+        if (it.price > 0) out.push({ kind: 'part', id: it.id, name: it.name, price: it.price });
+    // what a game mode forbids in its shop is not sold here either
+    return out.filter((o) => !modeLocked(o));
   }
+  function modeLocked(o) {
+    if (!fn(KZ.shopLock)) return false;
+    try {
+      return !!KZ.shopLock({ kind: o.kind, item: { id: o.id, name: o.name, price: o.price } });
+    } catch (e) {
+      return true; // an unknown answer must not let a forbidden item through
+    }
+  }
+  const sameOffer = (a, b) => a.kind === b.kind && a.id === b.id;
 
   /** The merchant's three offers (and whether it is the con-man), drawn once per stop. */
   R.merchantOffers = function () {
@@ -309,6 +338,18 @@
     const L = G.load,
       O = G.owned;
     const list = (name) => (Array.isArray(O[name]) ? O[name] : (O[name] = []));
+    if (o.kind === 'mount2' || o.kind === 'mount3' || o.kind === 'armmod') {
+      // the shop's own act, already paid: an arm takes its first candidate gun, a module the
+      // first free arm
+      const row = o.kind === 'armmod' ? { kind: 'armmod', item: KZ.ARM_MODS.find((m) => m.id === o.id) } : null;
+      const base = row || KZ.armRow(o.kind === 'mount2' ? 2 : 3);
+      KZ.armAct(Object.assign({}, base, { item: Object.assign({}, base.item, { price: 0 }) }));
+      return;
+    }
+    if (o.kind === 'part') {
+      KZ.atelier.grantPart(o.id);
+      return;
+    }
     if (o.kind === 'weapon') list('weapons').push(o.id);
     else if (o.kind === 'hull') list('hulls').push(o.id);
     else if (o.kind === 'reactor') list('reactors').push(o.id);
@@ -322,12 +363,24 @@
     }
   }
 
-  /** Buys offer i of the merchant: never below zero money; the con-man takes and gives nothing. */
-  R.buy = function (i) {
+  // Whether an offer may still be sold: owned since (or forbidden now) it is refused before
+  // any money moves.
+  const stillSold = (o) => (o.kind === 'x' ? !G.load[o.id] : catalogue().some((c) => sameOffer(c, o)));
+
+  /**
+   * Buys an offer of the merchant, given by its index or by { kind, id } (ids repeat across
+   * kinds: the turret gear and the turret arm module, a muzzle part and the rocket cannon):
+   * never below zero money; the con-man takes and gives nothing.
+   */
+  R.buy = function (which) {
     const st = state().stop;
     if (!st || st.type !== 'merchant' || st.robbed) return { ok: false, why: 'closed' };
-    const o = st.offers[i];
+    const o = which && typeof which === 'object' ? st.offers.find((q) => sameOffer(q, which)) : st.offers[which];
     if (!o || o.sold) return { ok: false, why: 'none' };
+    if (!st.scam && !stillSold(o)) {
+      sfx('nope');
+      return { ok: false, why: 'owned' };
+    }
     if (!(o.price <= (G.money || 0))) {
       sfx('nope');
       return { ok: false, why: 'money' };

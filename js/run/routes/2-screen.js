@@ -153,6 +153,18 @@
     );
   }
 
+  // What an offer is, under its name (the merchant-only items carry their own line).
+  const OFFER_KIND = {
+    weapon: 'Arme',
+    equip: 'Équipement',
+    rocket: 'Roquette',
+    hull: 'Coque',
+    reactor: 'Réacteur',
+    mount2: 'Bras mécanique',
+    mount3: 'Bras dorsal',
+    armmod: 'Module de bras',
+    part: "Pièce d'atelier",
+  };
   function drawMerchant(st) {
     if (st.robbed) return drawScam(st);
     paperHeader(
@@ -169,6 +181,8 @@
       TH.chip(o.chip, x + 104, y + 22, { size: 14, h: 24, col: o.kind === 'x' ? TH.am : TH.good, align: 'center' });
       txt(TH.fit(o.name, 188, 17), x + 104, y + 60, { size: 17, align: 'center', base: 'middle', color: '#fff3d6' });
       if (o.desc) TH.para(o.desc, x + 12, y + 80, 184, { size: 13, max: 2, color: TH.dim });
+      else if (OFFER_KIND[o.kind])
+        txt(OFFER_KIND[o.kind], x + 104, y + 88, { size: 14, align: 'center', base: 'middle', color: TH.dim });
       if (o.kind !== 'x')
         txt(`au lieu de ${o.full} $`, x + 104, y + 118, { size: 13, align: 'center', base: 'middle', color: TH.dim });
       const label = o.sold ? 'Acheté' : afford ? `Acheter ${o.price} $` : `${o.price} $ · trop cher`;

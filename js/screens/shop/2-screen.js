@@ -318,14 +318,18 @@
       : UI.roundTxt
         ? UI.roundTxt(G.round || 0, G.planetIdx || 0, { short: true })
         : '';
+    // With the routes module, the next destination (with the chosen kind of round and the
+    // strip of the world's rounds) sits right-aligned before the money.
+    const routeLine = fn(UI.routeLine);
     if (!TH.touch())
-      TH.txt('Chapitre ' + (chapter || 1) + ' · ' + nextTxt, wx + 22 + pl.w + 14, wy + 2, {
+      TH.txt('Chapitre ' + (chapter || 1) + (routeLine ? '' : ' · ' + nextTxt), wx + 22 + pl.w + 14, wy + 2, {
         size: 18,
         base: 'middle',
         color: TH.dim,
         plain: true,
         bake: true,
       });
+    if (routeLine) UI.routeLine(W - 24 - 236 - 16, wy + 2, nextTxt);
     const mShown = TH.motion.val('shop:money', G.money || 0, 'count', G.money || 0);
     const pk = TH.motion.peek('shop:money'),
       mv = pk === undefined ? G.money || 0 : pk,

@@ -1,17 +1,20 @@
-// modes: side modes that never touch the normal run. This file holds the daily challenge
-// (« DÉFI DU JOUR »): one seed per UTC day, the same for every player, one ranked attempt a
-// day; its world, two modifiers, budget and imposed gun come from a generator seeded by the
-// day, and its waves from a generator seeded by the day, the world and the round. Records
-// stay in the browser (`primara_modes_v1`), never in the run save; the desktop edition has
-// no shared board.
+// modes, part 1 of 4: side modes that never touch the normal run — the rules they share
+// and the daily challenge (« DÉFI DU JOUR »): one seed per UTC day, the same for every
+// player, one ranked attempt a day; its world, two modifiers, budget and imposed gun come
+// from a generator seeded by the day, and its waves from a generator seeded by the day, the
+// world and the round. Records stay in the browser (`primara_modes_v1`), never in the run
+// save; the desktop edition has no shared board. While a mode runs the run save is never
+// written, cleared or beaten; a death or the mode's end opens the mode's own panel (state
+// 'modeEnd'); the title ends the mode.
 //
 // Publishes: KZ.MODS, KZ.dayKey(date), KZ.dayLabel(key), KZ.dailyParams(key), KZ.shopLock(row),
-// KZ.modes (cur, active, start(kind, o), end(win), records(), score(), waveSeed(w, r), hash);
-// window.__kzMode at the end of a mode.
+// KZ.modes (cur, active, kinds (each mode's hooks: start, roundStart, roundWon, finish),
+// start(kind, o), retry(), end(win), records(), writeRecords(o), score(), time(), waveSeed(seed,
+// w, r), playable(), fresh(), hash, mulberry32, mmss(t)); window.__kzMode at the end of a mode.
 // Wraps (ready): KZ.applyLoadout (the day's ship modifiers), KZ.startRound (the round's wave
-// generator), KZ.roundComplete (the day's boss round won ends the mode), KZ.save.write,
-// KZ.save.clear, KZ.save.setBest (skipped while a mode runs), KZ.toTitle (ends the mode),
-// KZ.ui.drawHud (the mode's tag).
+// generator; a mode's own round set-up), KZ.updateWaves, KZ.roundComplete (a mode's won round),
+// KZ.flow.gameOver (a death ends the mode on its panel), KZ.save.write, KZ.save.clear,
+// KZ.save.setBest (skipped while a mode runs), KZ.toTitle (ends the mode).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -126,9 +129,13 @@
   const modes = (KZ.modes = KZ.modes || {});
   modes.cur = null;
   modes.hash = hash;
+  modes.mulberry32 = mulberry32;
   modes.records = records;
+  modes.writeRecords = writeRecords;
+  modes.playable = playableWorlds;
   Object.defineProperty(modes, 'active', { get: () => !!modes.cur, configurable: true });
   const running = () => !!modes.cur && !modes.cur.done;
+  let waveRng = null; // the daily round's wave generator, while the director runs
 
   /** The wave generator's seed of a round of the day. */
   modes.waveSeed = (seed, w, r) => (seed ^ Math.imul(w + 1, 2654435761) ^ Math.imul(r + 1, 40503)) >>> 0;
@@ -143,30 +150,95 @@
     return Object.freeze(d);
   }
 
+  // Each mode registers its hooks here: start(o) → the new cur record; roundStart(c) after
+  // the round's set-up; roundWon(c) before the round closes → true when the round ends the
+  // mode or a fight; won(c) after it closed; finish(c, win) keeps the records.
+  const kinds = (modes.kinds = modes.kinds || {});
+  const online = () => !!(KZ.net && KZ.net.role && KZ.net.role !== 'off');
+
   modes.start = function (kind, o = {}) {
-    if (kind !== 'daily') throw new RangeError(`modes.start: "${kind}" is not available in this edition yet`);
-    const key = validKey(o.key) ? o.key : KZ.dayKey();
-    const p = KZ.dailyParams(key);
-    const rec = records();
-    if (!rec.daily || rec.daily.key !== key) rec.daily = { key, ranked: false, best: 0, tries: 0 };
-    const ranked = !rec.daily.ranked && !G.coop;
-    if (ranked) rec.daily.ranked = true;
-    rec.daily.tries++;
-    writeRecords(rec);
-    KZ.newGame('normal');
-    G.noSave = true;
-    G.seed = p.seed;
-    G.diff = dayRow(p);
-    G.load = { weapon: p.weapon, hull: 'epave', rocket: 'none', reload: 0, magnet: false, shield: false };
-    G.owned = { weapons: [p.weapon], hulls: ['epave'], rockets: [] };
-    modes.cur = { kind: 'daily', p, ranked, done: false, win: false, score: 0, stage: 0 };
-    if (fn(KZ.applyLoadout)) KZ.applyLoadout();
-    G.p.hp = G.p.maxHp;
-    G.money = p.budget;
-    KZ.enterPlanet(p.start);
-    G.round = 0;
-    G.state = 'shop';
-    return modes.cur;
+    const k = kinds[kind];
+    if (!k) throw new RangeError(`modes.start: no mode "${kind}" (daily, rush or gallery)`);
+    if (online()) throw new Error('modes.start: not during an online session');
+    const opts = Object.assign({}, o);
+    const c = k.start(opts);
+    c.kind = kind;
+    c.o = opts;
+    c.done = false;
+    c.win = false;
+    c.score = 0;
+    return c;
+  };
+  /** Starts the last mode again with the same options (a daily retry is training). */
+  modes.retry = function () {
+    const c = modes.cur;
+    if (!c) return null;
+    modes.cur = null;
+    G.seed = undefined;
+    return modes.start(c.kind, c.o);
+  };
+
+  kinds.daily = {
+    start(o) {
+      const key = validKey(o.key) ? o.key : KZ.dayKey();
+      o.key = key;
+      const p = KZ.dailyParams(key);
+      const rec = records();
+      if (!rec.daily || rec.daily.key !== key) rec.daily = { key, ranked: false, best: 0, tries: 0 };
+      const ranked = !rec.daily.ranked && !G.coop;
+      if (ranked) rec.daily.ranked = true;
+      rec.daily.tries++;
+      writeRecords(rec);
+      KZ.newGame('normal');
+      G.noSave = true;
+      G.seed = p.seed;
+      G.diff = dayRow(p);
+      G.load = { weapon: p.weapon, hull: 'epave', rocket: 'none', reload: 0, magnet: false, shield: false };
+      G.owned = { weapons: [p.weapon], hulls: ['epave'], rockets: [] };
+      modes.cur = { kind: 'daily', p, ranked, done: false, win: false, score: 0, stage: 0 };
+      if (fn(KZ.applyLoadout)) KZ.applyLoadout();
+      G.p.hp = G.p.maxHp;
+      G.money = p.budget;
+      KZ.enterPlanet(p.start);
+      G.round = 0;
+      G.state = 'shop';
+      return modes.cur;
+    },
+    beforeRound(c) {
+      waveRng = mulberry32(modes.waveSeed(c.p.seed, G.planetIdx || 0, G.round || 0));
+    },
+    // the day's boss round cleared is the win
+    roundWon: (c) =>
+      (G.round || 0) === (KZ.ROUNDS_PER_PLANET || 5) - 1 && (G.planetIdx || 0) === c.p.last && !(G.p && G.p.dead),
+    won() {
+      modes.end(true);
+    },
+    finish(c) {
+      c.score = modes.score(c.win);
+      const rec = records();
+      if (rec.daily && rec.daily.key === c.p.key && c.score > (rec.daily.best || 0)) {
+        rec.daily.best = c.score;
+        writeRecords(rec);
+      }
+      return { score: c.score, time: G.roundClock || 0, i: c.stage, n: 5 };
+    },
+  };
+
+  /** True while today's ranked attempt is still to be played (the title's « Nouveau »). */
+  modes.fresh = function () {
+    const d = records().daily;
+    return !(d && d.key === KZ.dayKey() && d.ranked);
+  };
+  /** m:ss of a time in seconds. */
+  modes.mmss = function (t) {
+    const s = Math.max(0, Math.floor(Number(t) || 0));
+    return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
+  };
+  /** The fight time of the rush or the gallery so far: the won fights and the one under way. */
+  modes.time = function () {
+    const c = modes.cur;
+    if (!c) return 0;
+    return (c.time || 0) + (G.state === 'play' || G.state === 'pause' ? G.roundClock || 0 : 0);
   };
 
   /** The daily's score now: round((bounty + 400 × stage) × multiplier). */
@@ -178,18 +250,22 @@
     return Math.round(((G.bounty || 0) + 400 * stage) * c.p.mul);
   };
 
+  /** Ends the mode (a win or not): its records, window.__kzMode; the mode stays in cur. */
   modes.end = function (win) {
     const c = modes.cur;
     if (!c || c.done) return c;
     c.done = true;
     c.win = !!win;
-    c.score = modes.score(win);
-    const rec = records();
-    if (rec.daily && rec.daily.key === c.p.key && c.score > (rec.daily.best || 0)) {
-      rec.daily.best = c.score;
-      writeRecords(rec);
-    }
-    window.__kzMode = { kind: c.kind, win: c.win, score: c.score, time: G.roundClock || 0, i: c.stage, n: 5 };
+    const k = kinds[c.kind];
+    const r = (k && k.finish && k.finish(c, c.win)) || {};
+    window.__kzMode = {
+      kind: c.kind,
+      win: c.win,
+      score: r.score || 0,
+      time: r.time || 0,
+      i: r.i || 0,
+      n: r.n || 0,
+    };
     return c;
   };
 
@@ -230,14 +306,18 @@
   );
 
   // During the wave director's step the round's seeded generator stands in for Math.random.
-  let waveRng = null;
   KZ.wrap(
     'startRound',
     'modes',
     (prev) =>
       function (...a) {
-        waveRng = daily() ? mulberry32(modes.waveSeed(modes.cur.p.seed, G.planetIdx || 0, G.round || 0)) : null;
-        return withWaves(() => prev.apply(this, a));
+        const c = running() ? modes.cur : null;
+        const k = c && kinds[c.kind];
+        waveRng = null;
+        if (k && k.beforeRound) k.beforeRound(c);
+        const r = withWaves(() => prev.apply(this, a));
+        if (k && k.roundStart) k.roundStart(c);
+        return r;
       },
     'ready',
   );
@@ -256,21 +336,44 @@
     'modes',
     (prev) =>
       function (...a) {
-        return daily() ? withWaves(() => prev.apply(this, a)) : prev.apply(this, a);
+        return daily() && waveRng ? withWaves(() => prev.apply(this, a)) : prev.apply(this, a);
       },
     'ready',
   );
+  // A round that ends the mode (or one fight of it) leaves the normal round flow: the mode's
+  // own screen follows instead of the round-end screen, the chapter card or the shop.
   KZ.wrap(
     'roundComplete',
     'modes',
     (prev) =>
       function (...a) {
-        const c = modes.cur;
-        const bossRound = (G.round || 0) === (KZ.ROUNDS_PER_PLANET || 5) - 1;
-        const win = daily() && bossRound && (G.planetIdx || 0) === c.p.last && !(G.p && G.p.dead);
+        const c = running() ? modes.cur : null;
+        const k = c && kinds[c.kind];
+        const won = !!(k && k.roundWon && k.roundWon(c));
         const r = prev.apply(this, a);
-        if (win) modes.end(true);
+        if (won && G.state === 'roundEnd') {
+          G.chapterDone = false;
+          G.victoryPending = false;
+          k.won(c);
+          if (c.done) G.state = 'modeEnd';
+        }
         return r;
+      },
+    'ready',
+  );
+  // A death during a mode opens the mode's panel instead of the game-over screen.
+  KZ.wrap(
+    'flow.gameOver',
+    'modes',
+    (prev) =>
+      function (...a) {
+        if (!running()) return prev.apply(this, a);
+        modes.end(false);
+        G.state = 'modeEnd';
+        if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play('gameover', 0.5);
+        if (window.__kz) window.__kz.deaths++;
+        if (fn(KZ.logLine)) KZ.logLine('mode', modes.cur.kind, 'lost');
+        return undefined;
       },
     'ready',
   );
@@ -294,22 +397,6 @@
         modes.cur = null;
         G.seed = undefined;
         return prev.apply(this, a);
-      },
-    'ready',
-  );
-  KZ.wrap(
-    'ui.drawHud',
-    'modes',
-    (prev) =>
-      function (...a) {
-        const r = prev.apply(this, a);
-        const c = modes.cur;
-        if (!c || G.state !== 'play' || !KZ.TH) return r;
-        const tag = c.ranked
-          ? `DÉFI DU JOUR · CLASSÉ · ×${String(c.p.mul).replace('.', ',')} · score ${modes.score(false)}`
-          : 'DÉFI DU JOUR · entraînement';
-        KZ.TH.chip(tag, 18, 100, { size: 15, h: 26, col: KZ.TH.am });
-        return r;
       },
     'ready',
   );
