@@ -71,7 +71,8 @@ test('a fresh profile shows the « on until refused » toggles on; Tab, sliders 
   assert.equal(KZ.opts.get('sageTips'), true);
   // Open from the title's OPTIONS icon, by keys: down to the icon row, right to the gear.
   sb.frames(60);
-  tap(sb, 'ArrowDown');
+  // down past the doors other modules add, to the icon row's first icon (AIDE)
+  for (let i = 0; i < 8 && KZ.titleState.focus !== 'help'; i++) tap(sb, 'ArrowDown');
   tap(sb, 'ArrowRight');
   assert.equal(KZ.titleState.focus, 'options');
   tap(sb, 'Enter');
