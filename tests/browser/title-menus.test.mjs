@@ -91,9 +91,12 @@ test('gamepad only: any button skips, A opens the menu, JOUER, LANCER, Start con
     await waitFor(page, () => KZ.titleState.t - KZ.titleState.offset > 0.6);
     await tap(0); // A: the menu
     await waitFor(page, () => KZ.titleState.phase === 'menu' && KZ.titleState.tMenu > 0.7);
-    await tap(13); // d-pad down: the icon row
+    // d-pad down past the doors other modules add: the icon row
+    for (let i = 0; i < 8 && (await page.evaluate(() => KZ.titleState.focus)) !== 'help'; i++) await tap(13);
     assert.equal(await page.evaluate(() => KZ.titleState.focus), 'help');
-    await tap(12); // back up to the last entry, JOUER
+    // back up through the doors to JOUER
+    for (let i = 0; i < 8 && (await page.evaluate(() => KZ.titleState.focus)) !== 'play'; i++) await tap(12);
+    assert.equal(await page.evaluate(() => KZ.titleState.focus), 'play');
     await tap(0);
     await waitFor(page, () => KZ.titleLaunch.isOpen());
     await frames(page, 10);
