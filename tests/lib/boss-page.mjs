@@ -22,6 +22,11 @@ export async function stepUntil(game, expr, { max = 60 * 120, n = 10 } = {}) {
 // The boss round in manual stepping, the boss called and done entering.
 export async function openFight(game) {
   await game.waitState('play', 30000);
+  // every picture in: until then the live loop shows the loading card and takes no keys
+  await game.page.waitForFunction(() => !window.KZ.preload || window.KZ.preload.done, null, {
+    timeout: 60000,
+    polling: 100,
+  });
   await frames(game.page, 2);
   await game.evaluate(() => {
     window.KZ.labManual = true;
