@@ -292,9 +292,9 @@
     if (!P) return false;
     const s = X.state();
     const r = Math.max(8, h / 2 - 1);
-    badge(KZ.ctx, x + r, y + h / 2, r, s.lvl);
-    const txt = `Niv. ${s.lvl} · +${Math.floor(P.x)} XP`;
-    TH.txt(TH.fit(txt, w - 2 * r - 8, 17), x + w, y + h / 2, {
+    const txt = TH.fit(`Niv. ${s.lvl} · +${Math.floor(P.x)} XP`, w - 2 * r - 8, 17);
+    badge(KZ.ctx, Math.max(x + r, x + w - TH.tw(txt, 17) - r - 8), y + h / 2, r, s.lvl);
+    TH.txt(txt, x + w, y + h / 2, {
       size: 17,
       align: 'right',
       base: 'middle',

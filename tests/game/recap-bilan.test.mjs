@@ -306,3 +306,28 @@ test('the recap shows the hunter level and XP of the run and every relic held', 
     KZ.recap.close();
   }
 });
+
+test("the report and the world boss's round end show the reputation the run earned", async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  KZ.newGame('normal');
+  G.state = 'play';
+  KZ.route.earn('boss', 'Boss abattu', 80);
+  // the compact road card under the round end that closes a world
+  G.state = 'roundEnd';
+  const card = texts(sb, () => KZ.ui.drawRoundEnd(2, true));
+  assert.ok(card.includes('Route du chasseur') && card.includes('+80 réputation'), card.join(' | '));
+  assert.ok(
+    card.some((s) => /^1 niveau gagné · encore \d+ : /.test(s)),
+    card.join(' | '),
+  );
+  const plain = texts(sb, () => KZ.ui.drawRoundEnd(2, false));
+  assert.ok(!plain.includes('Route du chasseur'), 'only after a world boss');
+  // the report: the gain with its label, the total counted up, the level reached
+  G.state = 'gameover';
+  const seen = texts(sb, () => sb.frames(200));
+  assert.ok(seen.includes('Boss abattu') && seen.includes('+80'), seen.join(' | '));
+  assert.equal(KZ.bilan.data.rep.total, 80);
+  assert.ok(seen.includes('Niveau 1'), seen.join(' | '));
+  assert.ok(!seen.includes('Pas de réputation dans ce mode de jeu.'));
+});
