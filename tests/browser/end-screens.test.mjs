@@ -72,15 +72,23 @@ test('chapter 1 won by the autopilot: the recap of the run, and nothing in the p
   const { page } = game;
   await game.waitState('play');
   const before = await game.evaluate(() => ({ runs: KZ.scores.runs.length, best: KZ.profile.get('bestRun') || null }));
-  // the round end after the boss: the recap opens before the autopilot moves on
+  // the autopilot fights the Sourcier, whose hull takes a crushing blow whenever he can be
+  // hurt (his phases still play out); at the round end after him the recap opens before the
+  // autopilot moves on
   await page.waitForFunction(
     () => {
       const G = KZ.G;
+      const b = G.boss;
+      if (G.state === 'play' && b && !b.entering && !b.dead && !(b.s && b.s.trans)) {
+        const q = b.parts.find((p) => p.name === 'hull');
+        if (q && b.fair) b.fair.active = 1e5;
+        if (q) KZ.bossDamagePart(q, 1e9, q.x, q.y);
+      }
       if (G.state === 'roundEnd' && G.chapterDone) return KZ.recap.open() !== false;
       return false;
     },
     null,
-    { timeout: 60000, polling: 'raf' },
+    { timeout: 120000, polling: 'raf' },
   );
   await frames(page, 30);
   const r = await game.evaluate(() => ({

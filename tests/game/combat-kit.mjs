@@ -3,8 +3,13 @@
 // play step (KZ.playStep) to advance it.
 import { gameSandbox } from '../lib/sandbox.mjs';
 
+// The hunter's experience stays off (xp=0) unless the url says otherwise: its level-ups pause
+// the round for a choice and add their bonuses, which would blur the combat numbers these
+// tests measure; it has tests of its own.
 export async function combatSandbox({ diff = 'normal', world = 0, round = 0, seed = 7, url = '' } = {}) {
-  const sb = await gameSandbox({ seed, url });
+  const q = new URLSearchParams(url.replace(/^\?/, ''));
+  if (!q.has('xp')) q.set('xp', '0');
+  const sb = await gameSandbox({ seed, url: '?' + q.toString() });
   await sb.until(() => sb.G.state === 'title', 50);
   const { KZ } = sb;
   const G = KZ.G;

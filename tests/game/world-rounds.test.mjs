@@ -335,6 +335,7 @@ test('bad beats are skipped, a failing code beat is reported, and the round goes
       { in: 0.1, mon: 'p1_libellule', shots: ['nope', 'fan3'], n: 1, fixed: true },
     ],
   });
+  G.autofire = false; // the ship holds its fire: every creature that came is still there to count
   steps(KZ, G, 60 * 2);
   assert.ok(
     sb.logs.error.some((e) => e.startsWith('[rounds] fn')),
