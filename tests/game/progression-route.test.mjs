@@ -193,3 +193,30 @@ test('the road screen is drawn in place of the title; keys move the selection; Ã
   assert.equal(KZ.profile.get('routeSeen'), 12);
   assert.deepEqual(sb.logs.error, []);
 });
+
+test("a new campaign takes the mutators picked, and the run's difficulty carries them", async () => {
+  const sb = await run();
+  const { KZ, G } = sb;
+  const RT = KZ.route;
+  RT.grant(RT.cum(11)); // essaim and blindes open
+  for (const [picked, dens, hp] of [
+    [[], 1, 1],
+    [['essaim'], 1.35, 1],
+    [['essaim', 'blindes'], 1.35, 1.35],
+  ]) {
+    KZ.profile.set('lastMut', picked);
+    KZ.profile.set('lastShip', 'epave');
+    KZ.profile.set('lastAsc', 0);
+    KZ.toTitle();
+    KZ.startNew();
+    const base = KZ.DIFF[G.diffKey];
+    assert.deepEqual(Array.from(G.load.mut || []), picked, `${picked}: on the run`);
+    assert.ok(Math.abs(G.diff.dens - base.dens * dens) < 1e-9, `${picked}: density ${G.diff.dens}`);
+    assert.ok(Math.abs(G.diff.hp - base.hp * hp) < 1e-9, `${picked}: hit points ${G.diff.hp}`);
+    assert.equal(KZ.DIFF[G.diffKey].dens, base.dens, 'the table row stays as it was');
+  }
+  // a side mode never carries them
+  KZ.toTitle();
+  KZ.modes.start('rush', { kit: 'artilleur' });
+  assert.ok(!(G.load.mut && G.load.mut.length), 'no mutators in the rush');
+});
