@@ -41,7 +41,9 @@
   const cardMode = () => !!diffRow(diffKey()).evo;
   const openShips = () => (M() ? M().SHIPS.filter((s) => M().shipOpen(s)) : []);
   const ascMax = () => (M() ? M().ascMax() : 0);
-  const mutators = () => (KZ.mutators && fn(KZ.mutators.open) ? KZ.mutators : null);
+  // the « Mutateurs » button, once the hunter's road has opened one (else the locked card)
+  const mutators = () =>
+    KZ.mutators && fn(KZ.mutators.open) && (!fn(KZ.mutators.unlocked) || KZ.mutators.unlocked()) ? KZ.mutators : null;
   const worldJump = () =>
     (KZ.titleExtras || []).find((x) => x && x.id === 'worldjump' && (!fn(x.show) || x.show()) && fn(x.act)) || null;
 
