@@ -295,7 +295,7 @@
     if (mu) {
       const n = fn(mu.count) ? mu.count() : 0,
         f = fn(mu.factor) ? mu.factor() : 1;
-      const label = 'Mutateurs' + (n ? ` ${n} · ×${f.toFixed(2)}` : '');
+      const label = 'Mutateurs' + (n ? ` ${n} · ×${f.toFixed(2).replace('.', ',')}` : '');
       if (TH.btn(label, bx, y, bw, h, { id: 'lmu', kind: 'danger', size: 22, disabled: off })) mu.open();
       bx += bw + 10;
     }
