@@ -2,7 +2,8 @@
 // The title's costs in headless Chromium through the launcher:
 //  1. page load to an interactive title (the first title frame, which takes input), against
 //     the page's own load event measured in the same page (the scripts and the document
-//     alone): goal ≤ 1.5 s;
+//     alone): goal ≤ 1.5 s; and when every picture of the preload, loaded behind the title,
+//     is in;
 //  2. script time per title frame (p50, p99) for the start screen while the ship flies and
 //     docks, the menu, the launch panel and the options window over the frozen title,
 //     against the screen layer's simple title measured in the same page: goal p99 ≤ 4 ms.
@@ -30,10 +31,18 @@ try {
     await game.page.waitForFunction(() => window.KZ && KZ.titleState && KZ.titleState.readyAt > 0, null, {
       timeout: 30000,
     });
+    await game.page.waitForFunction(() => KZ.preload && KZ.preload.done, null, { timeout: 60000 });
     loads.push(
       await game.evaluate(() => {
         const nav = performance.getEntriesByType('navigation')[0];
-        return { title: KZ.titleState.readyAt, load: nav ? nav.loadEventStart : NaN };
+        const pics = performance.getEntriesByType('resource').filter((e) => e.initiatorType === 'img');
+        return {
+          title: KZ.titleState.readyAt,
+          load: nav ? nav.loadEventStart : NaN,
+          all: KZ.preload.at.done,
+          first: KZ.preload.at.title - KZ.preload.at.start,
+          pictures: pics.length,
+        };
       }),
     );
     if (game.errors.length) throw new Error('the page failed: ' + game.errors.join('; '));
@@ -41,11 +50,17 @@ try {
   }
   const med = (a) => a.slice().sort((x, y) => x - y)[a.length >> 1];
   const title = med(loads.map((l) => l.title)),
-    load = med(loads.map((l) => l.load));
+    load = med(loads.map((l) => l.load)),
+    all = med(loads.map((l) => l.all)),
+    first = med(loads.map((l) => l.first));
   console.log(`page load to interactive title, ${RUNS} loads, medians:`);
   console.log(`  interactive title ${f(title)} ms (goal ≤ 1500 ms: ${title <= 1500 ? 'met' : 'MISSED'})`);
   console.log(`  load event        ${f(load)} ms (reference: scripts and document)`);
   console.log(`  title / load      ${(title / load).toFixed(2)}×`);
+  console.log(`  title's own pictures in ${f(first)} ms after the load event`);
+  console.log(
+    `  every picture in  ${f(all)} ms (${(all / load).toFixed(2)}× the load event; ${med(loads.map((l) => l.pictures))} pictures, loaded behind the title)`,
+  );
 
   // ---------------------------------------------------------------- 2. per frame
   for (const width of widths) {

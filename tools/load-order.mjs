@@ -24,7 +24,7 @@ const TABLE = `
 + entities/entities
 - anim/anim
 + entities/extras
-- entities/life
++ entities/life
 + @assets/rig/rigs
 + anim/rig
 + anim/rigshow

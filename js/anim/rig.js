@@ -414,9 +414,75 @@
     const a = p.a;
     c.drawImage(im, a[0], a[1], a[2], a[3], p.o[0], p.o[1], a[2], a[3]);
   }
+
+  // The main pass draws from pieces cut out of the atlas once: each limb piece its own small
+  // canvas, the body pieces merged into one (one drawImage for the whole body). Drawing a
+  // small whole canvas is cheaper than a sub-rectangle of the big atlas. Tint and glow passes
+  // (short and rare) keep drawing from their atlases.
+  const cuts = new WeakMap(); // atlas → Map(prepared rig → cut)
+  const CUT = params.get('rigcut') !== '0';
+  function canvasOf(w, h) {
+    if (typeof document === 'undefined' || !document.createElement) return null;
+    const cv = document.createElement('canvas');
+    cv.width = Math.max(1, Math.ceil(w));
+    cv.height = Math.max(1, Math.ceil(h));
+    const g = cv.getContext && cv.getContext('2d');
+    return g ? [cv, g] : null;
+  }
+  function cutOf(im, P) {
+    if (!CUT) return null;
+    let by = cuts.get(im);
+    if (!by) cuts.set(im, (by = new Map()));
+    let cut = by.get(P);
+    if (cut !== undefined) return cut;
+    cut = null;
+    try {
+      let x0 = Infinity,
+        y0 = Infinity,
+        x1 = -Infinity,
+        y1 = -Infinity;
+      for (const p of P.body) {
+        x0 = Math.min(x0, p.o[0]);
+        y0 = Math.min(y0, p.o[1]);
+        x1 = Math.max(x1, p.o[0] + p.a[2]);
+        y1 = Math.max(y1, p.o[1] + p.a[3]);
+      }
+      const segs = new Map();
+      let ok = true;
+      for (const ch of P.chains)
+        for (const p of ch.segs) {
+          const made = canvasOf(p.a[2], p.a[3]);
+          if (!made) ok = false;
+          else {
+            made[1].drawImage(im, p.a[0], p.a[1], p.a[2], p.a[3], 0, 0, p.a[2], p.a[3]);
+            segs.set(p, made[0]);
+          }
+        }
+      let body = null;
+      if (P.body.length && ok) {
+        const made = canvasOf(x1 - x0, y1 - y0);
+        if (!made) ok = false;
+        else {
+          for (const p of P.body)
+            made[1].drawImage(im, p.a[0], p.a[1], p.a[2], p.a[3], p.o[0] - x0, p.o[1] - y0, p.a[2], p.a[3]);
+          body = { cv: made[0], x: x0, y: y0 };
+        }
+      }
+      if (ok) cut = { segs, body };
+    } catch (err) {
+      console.warn(`rig ${P.name}: pieces not cut (${err.message}); drawn from the atlas`);
+    }
+    by.set(P, cut);
+    return cut;
+  }
+  function cutPiece(c, im, p, cut) {
+    const cv = cut && cut.segs.get(p);
+    if (cv) c.drawImage(cv, p.o[0], p.o[1]);
+    else piece(c, im, p);
+  }
   // A chain, segment by segment in nested frames (the joint of segment j is in sprite space;
   // the frame of segment j is the parent frame translated to that joint and turned).
-  function drawChain(c, im, P, S, ch, bones) {
+  function drawChain(c, im, P, S, ch, bones, cut) {
     c.save();
     let px = 0,
       py = 0;
@@ -432,17 +498,18 @@
       }
       c.rotate(ang);
       c.translate(-px, -py);
-      piece(c, im, p);
-      for (const kid of ch.kids) if (kid.parent[1] === j) drawChain(c, im, P, S, kid, bones);
+      cutPiece(c, im, p, cut);
+      for (const kid of ch.kids) if (kid.parent[1] === j) drawChain(c, im, P, S, kid, bones, cut);
       if (bones) boneMark(c, p);
       c.translate(px, py);
     }
     c.restore();
   }
-  function pass(c, im, P, S, bones) {
-    for (const ch of P.back) drawChain(c, im, P, S, ch, bones);
-    for (const p of P.body) piece(c, im, p);
-    for (const ch of P.fore) drawChain(c, im, P, S, ch, bones);
+  function pass(c, im, P, S, bones, cut) {
+    for (const ch of P.back) drawChain(c, im, P, S, ch, bones, cut);
+    if (cut && cut.body) c.drawImage(cut.body.cv, cut.body.x, cut.body.y);
+    else for (const p of P.body) piece(c, im, p);
+    for (const ch of P.fore) drawChain(c, im, P, S, ch, bones, cut);
   }
 
   // The x-ray: the rectangle of each piece, its joint and its rest direction.
@@ -519,7 +586,7 @@
     if (S.rot) c.rotate(S.rot);
     c.scale(S.sx * k, S.sy * k);
     c.translate(-P.W / 2, -P.H / 2);
-    pass(c, im, P, S, false);
+    pass(c, im, P, S, false, cutOf(im, P));
     const a0 = c.globalAlpha;
     if (o.tints)
       for (const t of o.tints) {

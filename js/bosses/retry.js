@@ -111,6 +111,7 @@
   );
 
   // The offer under the game-over window: a primary button and the line above it.
+  const OVER_H = 420;
   function offer() {
     const TH = KZ.TH;
     if (!TH || !R.can()) return false;
@@ -120,10 +121,13 @@
     const price = cost > 0 ? (KZ.fmt ? KZ.fmt(cost) : String(cost)) + ' $' : 'gratuit';
     const W = KZ.W,
       H = KZ.H;
-    const bw = Math.min(560, W - 40),
-      bh = 66,
-      bx = (W - bw) / 2,
-      by = H - bh - 8;
+    // The game-over window (420 high, centred 6 px below the middle) shows its lower edge
+    // 10 px above its box; the button fills the band between that edge and the screen's foot.
+    const edge = Math.max(30, (H - OVER_H) / 2 + 6) + OVER_H - 10;
+    const by = edge + 8,
+      bh = Math.max(40, Math.min(56, H - 6 - by)),
+      bw = Math.min(520, W - 40),
+      bx = (W - bw) / 2;
     // The line sits in the free band of the game-over window above its own buttons.
     const line = (s.name || 'le boss') + ' · essai n° ' + (s.tries + 2) + ' · touche B';
     TH.txt(TH.fit(line, bw, 18), W / 2, H / 2 + 104, { size: 18, align: 'center', base: 'middle', plain: true });

@@ -4,9 +4,10 @@
 // upper left. The creature modules (p_m1, p_m2) pose these pieces on springs; the death
 // break-up throws the same images.
 //
-// Publishes: KZ.p1rim { PAL, piece(def, scale) → baked piece, drawPiece, shadeOf, lightOf,
-// flareImage(colour), compile, solve (pose → world places and anchors), drawPuppet,
-// partImage }. Wraps nothing.
+// Publishes: KZ.p1rim { PAL (the creatures' palette), piece(def, scale) → baked piece,
+// drawPiece, shadeOf, lightOf, flareImage(colour), compile, solve (pose → world places and
+// anchors), drawPuppet, partImage, and the motion helpers spring(a, key, preset), limp(e,
+// amount), phase(e) }. Wraps nothing.
 //
 // A piece definition: { box: [x0, y0, x1, y1] (in the painting's own units), piv: [x, y],
 // cels: [{ d, c, s, r }] (cel-shaded shapes, outlined together), marks: [{ d, fill, stroke,
@@ -391,5 +392,29 @@
     return piece(P.parts[name], scale);
   }
 
-  KZ.p1rim = { PAL, piece, drawPiece, shadeOf, lightOf, flareImage, canPaint, compile, solve, drawPuppet, partImage };
+  // ---------------------------------------------------------------- motion helpers
+  // Shared by the creatures' motion parts (p_m1, p_m2); `a` is a creature's animation record.
+  /** The spring of one joint, made on first use from a preset of the motion kit. */
+  const spring = (a, key, preset) => a.sp[key] || (a.sp[key] = KZ.fluid.spring({ preset }));
+  /** The droop of a creature under half its life (0 above). */
+  const limp = (e, amount) => (e.hp / e.maxHp < 0.5 ? amount : 0);
+  /** The phase its brain publishes ('' before the first). */
+  const phase = (e) => (e.sb && e.sb.phase) || '';
+
+  KZ.p1rim = {
+    PAL,
+    piece,
+    drawPiece,
+    shadeOf,
+    lightOf,
+    flareImage,
+    canPaint,
+    compile,
+    solve,
+    drawPuppet,
+    partImage,
+    spring,
+    limp,
+    phase,
+  };
 })();

@@ -2,7 +2,8 @@
 // chapter 1 in chapter-one.test.mjs): at 960 and 1260 wide, his fight is stepped through its moments (entrance,
 // each phase with its attacks, both transitions, the ultimate, the death) with a
 // screenshot of each (build/screenshots/sourcier-<width>-<moment>.png) and his pictures
-// all loaded.
+// all loaded. The hunter's experience is off there (xp=0): the crushing blows that move him
+// on would otherwise level the hunter up and open the talent choice over his fight.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openGame, startLauncher } from '../lib/browser.mjs';
@@ -20,7 +21,7 @@ test.after(async () => {
 
 for (const width of [960, 1260]) {
   test(`every moment of his fight at ${width} wide`, { timeout: 300000 }, async () => {
-    const game = await openGame({ launcher, width, params: { start: '0,4', god: 1 } });
+    const game = await openGame({ launcher, width, params: { start: '0,4', god: 1, xp: 0 } });
     const shot = (m) => game.screenshot(`sourcier-${width}-${m}`);
     try {
       await openFight(game);

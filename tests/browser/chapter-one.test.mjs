@@ -1,9 +1,10 @@
 // Chapter 1 in the real page through the launcher, once, as a player would meet it: the
-// autopilot starts a new game with the designed rounds on, plays Kessa's three designed rounds
-// against the seven creatures on their own brains (charges, chimneys, colonies, tunnels, mines,
-// dives), earns and shops between rounds, beats the Sourcier, reads the end card and comes back
-// to the title — without god mode and without a console error. One run watches everything the
-// chapter should show, so the suite plays the chapter once.
+// autopilot starts a new game with no switch (the designed rounds are on, as for a player),
+// plays Kessa's three designed rounds against the seven creatures on their own brains
+// (charges, chimneys, colonies, tunnels, mines, dives), earns and shops between rounds, beats
+// the Sourcier, reads the end card and comes back to the title — without god mode and without
+// a console error. One run watches everything the chapter should show, so the suite plays the
+// chapter once.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openGame, startLauncher } from '../lib/browser.mjs';
@@ -54,7 +55,7 @@ test(
   'the autopilot plays chapter 1 from a new game to its end card and back to the title',
   { timeout: 900000 },
   async () => {
-    const game = await openGame({ launcher, params: { bot: 1, rounds: 1, speed: 16 } });
+    const game = await openGame({ launcher, params: { bot: 1, speed: 16 } });
     const w = watch(game);
     try {
       await game.page.waitForFunction(

@@ -14,7 +14,9 @@ test.after(async () => {
 });
 
 test('a designed round (kessa, round 2) plays to its end in god mode', { timeout: 240000 }, async () => {
-  const game = await openGame({ launcher, params: { start: '0,1', god: 1, speed: 8 } });
+  // nobody at the controls: the hunter's experience stays off, or its first level-up would
+  // hold the round on the talent choice
+  const game = await openGame({ launcher, params: { start: '0,1', god: 1, speed: 8, xp: 0 } });
   try {
     await game.waitState('play', 30000);
     const name = await game.evaluate(() => window.KZ.G.rd && window.KZ.G.rd.def.name);

@@ -42,8 +42,15 @@ async function page({ rigs = REAL, images = () => true, url = '' } = {}) {
   sb.KZ.enterPlanet(0);
   return sb;
 }
-const images = (sb) =>
-  sb.ctx.calls.filter((c) => c[0] === 'drawImage').map((c) => (c[1] && c[1]._src ? c[1]._src : c[1]));
+// The pictures drawn on the game canvas; a canvas drawn (a piece cut out of an atlas, a
+// baked layer) counts as the pictures it was painted from.
+function sources(im, seen = new Set()) {
+  if (im && im._src) return [im._src];
+  if (!im || seen.has(im) || !im._ctx) return [im];
+  seen.add(im);
+  return im._ctx.calls.filter((c) => c[0] === 'drawImage').flatMap((c) => sources(c[1], seen));
+}
+const images = (sb) => sb.ctx.calls.filter((c) => c[0] === 'drawImage').flatMap((c) => sources(c[1]));
 
 // ---------------------------------------------------------------- puppets
 const SPEC = {
@@ -174,6 +181,7 @@ test('a missing atlas makes rigDraw return false and the creature is still drawn
     atlas = 'assets/rig/p1/p1_skimmer.png';
   for (const [name, opts, rigged] of [
     ['atlas there', {}, true],
+    ['atlas there, pieces not cut out (rigcut=0)', { url: '?rigcut=0' }, true],
     ['atlas missing', { images: (n) => !n.startsWith('rig/') }, false],
     ['rigs switched off (norig=1)', { url: '?norig=1' }, false],
     ['no skeleton data', { rigs: {} }, false],

@@ -45,7 +45,7 @@ before(
         return ok;
       },
     });
-    await sb.until(() => sb.G && sb.G.state === 'title', 600);
+    await sb.until(() => sb.G && sb.G.state === 'title' && sb.KZ.preload.done, 600);
   },
   { timeout: 600000 },
 );

@@ -409,3 +409,18 @@ test('each creature is drawn by the rig when it answers, else as its own puppet 
   // every other creature is left to the engine's own drawing
   assert.equal(KZ.life.drawEnemy(KZ.spawn('kessa_jelly', 600, 200)), false);
 });
+
+test('the seven puppets are cut in the one shared palette; each joint keeps its spring', async () => {
+  const { KZ } = await arena();
+  const pal = new Set(Object.values(KZ.p1rim.PAL));
+  for (const id of KZ.P1.IDS) {
+    const art = KZ.P1_ART[id];
+    assert.ok(art && art.P && typeof art.animate === 'function', `${id}: pieces and motion`);
+    for (const [name, part] of Object.entries(art.P.parts))
+      for (const cel of part.cels || []) assert.ok(pal.has(cel.c), `${id} ${name}: ${cel.c} is not in the palette`);
+  }
+  // a joint's spring is made once and kept (its motion carries over from frame to frame)
+  const a = { sp: {} };
+  const s = KZ.p1rim.spring(a, 'tail', 'tail');
+  assert.equal(KZ.p1rim.spring(a, 'tail', 'tail'), s);
+});

@@ -71,7 +71,7 @@ test('a fresh profile shows the « on until refused » toggles on; Tab, sliders 
   assert.equal(KZ.opts.get('sageTips'), true);
   // Open from the title's OPTIONS icon, by keys: down to the icon row, right to the gear.
   sb.frames(60);
-  // past the doors other modules add (the collection…) down to the icon row
+  // down past the doors other modules add, to the icon row's first icon (AIDE)
   for (let i = 0; i < 8 && KZ.titleState.focus !== 'help'; i++) tap(sb, 'ArrowDown');
   tap(sb, 'ArrowRight');
   assert.equal(KZ.titleState.focus, 'options');
@@ -87,6 +87,18 @@ test('a fresh profile shows the « on until refused » toggles on; Tab, sliders 
   assert.equal(KZ.opts.get('music'), 0, 'Espace does not act');
   tap(sb, 'Tab');
   assert.deepEqual([U.tab, U.focus], [1, 0], 'Tab changes the tab and puts the focus on the tab column');
+  tap(sb, 'ArrowDown');
+  sb.key('Shift');
+  tap(sb, 'Tab');
+  sb.keyUp('Shift');
+  assert.deepEqual([U.tab, U.focus], [0, 0], 'Maj+Tab goes back a tab');
+  sb.key('Shift');
+  tap(sb, 'Tab');
+  sb.keyUp('Shift');
+  assert.equal(U.tab, U.TABS.length - 1, 'and wraps from the first to the last');
+  tap(sb, 'Tab');
+  tap(sb, 'Tab');
+  assert.equal(U.tab, 1);
   tap(sb, 'ArrowDown');
   tap(sb, 'Enter');
   assert.equal(KZ.opts.get('dmgNums'), false, 'Entrée flips a toggle');

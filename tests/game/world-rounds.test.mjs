@@ -107,8 +107,8 @@ test('which rounds play a script', async () => {
     ['round 4 (no script)', { round: 3 }, null, false],
     ['a world without scripts', { world: 2, round: 0 }, null, false],
     ['?rounds=0', { url: '?rounds=0' }, null, false],
-    ['the autopilot', {}, (KZ, G) => (G.bot.active = true), false],
-    ['the autopilot asked to play scripts', { url: '?rounds=1' }, (KZ, G) => (G.bot.active = true), true],
+    ['the autopilot, as a player would', {}, (KZ, G) => (G.bot.active = true), true],
+    ['the autopilot with ?rounds=0', { url: '?rounds=0' }, (KZ, G) => (G.bot.active = true), false],
     ['an online host', {}, (KZ) => (KZ.net = Object.assign(KZ.net || {}, { role: 'host' })), false],
   ];
   for (const [what, opts, setup, want] of table) {

@@ -6,6 +6,7 @@
 // per-frame glow state of every creature), KZ.P1.breakUp(e, x, y), KZ.P1.signature(e, x, y),
 // KZ.P1.test { ids, drop(type), breakOne(e) }. Registers the death extra of all seven types
 // (break-up, then signature) in KZ.DEATH_EXTRAS, keeping a brain's earlier extra first.
+// Wraps KZ.life.burst (parse: no generic picture pieces for the seven types).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -283,6 +284,17 @@
   }
   P1.breakUp = breakUp;
   P1.signature = signature;
+
+  // Their break-up is their own (the death extra above): no generic pieces of the picture.
+  if (KZ.life && typeof KZ.life.burst === 'function')
+    KZ.wrap(
+      'life.burst',
+      'p_enemies',
+      (prev) =>
+        function (e, ...r) {
+          return e && P1.isP1(e) ? 0 : prev.call(this, e, ...r);
+        },
+    );
 
   for (const id of P1.IDS) {
     const earlier = KZ.DEATH_EXTRAS[id];

@@ -8,18 +8,7 @@
   'use strict';
   const KZ = window.KZ;
   const ART = (KZ.P1_ART = KZ.P1_ART || {});
-  const C = {
-    ink: '#0d0605',
-    orange: '#ff8a3b',
-    ember: '#ff6b4a',
-    blood: '#c8322b',
-    maroon: '#6e1d1f',
-    bone: '#f0dcb0',
-    sand: '#d9a45b',
-    chitin: '#8a3a24',
-    rust: '#b4532a',
-    glass: '#ffe0a8',
-  };
+  const C = KZ.p1rim.PAL;
 
   ART.p1_skimmer = {
     aspect: 110 / 250,
@@ -190,7 +179,7 @@
     },
   };
 
-  const wing = (d, alpha) => ({ d, fill: C.glass, alpha });
+  const wing = (d, alpha) => ({ d, fill: C.wingGlass, alpha });
   ART.p1_libellule = {
     aspect: 100 / 160,
     P: {

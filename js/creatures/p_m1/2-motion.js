@@ -15,8 +15,8 @@
     console.error('p_m1: the fluid motion kit or the pieces are missing; the creatures are drawn flat');
     return;
   }
-  const sp = (a, key, preset) => a.sp[key] || (a.sp[key] = F.spring({ preset }));
-  const limp = (e) => (e.hp / e.maxHp < 0.5 ? 0.12 : 0);
+  const sp = KZ.p1rim.spring;
+  const limp = (e) => KZ.p1rim.limp(e, 0.12);
 
   ART.p1_skimmer.animate = function (e, dt, a) {
     const t = e.t + e.ph;

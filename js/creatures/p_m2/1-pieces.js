@@ -8,19 +8,7 @@
   'use strict';
   const KZ = window.KZ;
   const ART = (KZ.P1_ART = KZ.P1_ART || {});
-  const C = {
-    ink: '#0d0605',
-    orange: '#ff8a3b',
-    ember: '#ff6b4a',
-    blood: '#c8322b',
-    maroon: '#6e1d1f',
-    bone: '#f0dcb0',
-    sand: '#d9a45b',
-    chitin: '#8a3a24',
-    rust: '#b4532a',
-    glass: '#ffe0a8',
-    carapace: '#7a2f25',
-  };
+  const C = KZ.p1rim.PAL;
   const leg = (d) => [
     { d, stroke: C.ink, lw: 9 },
     { d, stroke: C.maroon, lw: 4.5 },
@@ -132,7 +120,7 @@
           at: [136, 50],
           parent: 'body',
           marks: [
-            { d: 'M120 40 Q140 -6 200 4 Q214 8 204 18 Q170 30 140 52Z', fill: C.glass, alpha: 0.6 },
+            { d: 'M120 40 Q140 -6 200 4 Q214 8 204 18 Q170 30 140 52Z', fill: C.wingGlass, alpha: 0.6 },
             { d: 'M120 40 Q140 -6 200 4 Q214 8 204 18 Q170 30 140 52Z', stroke: C.ink, lw: 2.4 },
           ],
         },
@@ -141,7 +129,7 @@
           at: [156, 52],
           parent: 'body',
           marks: [
-            { d: 'M150 44 Q190 10 246 24 Q256 30 244 36 Q200 42 160 56Z', fill: C.glass, alpha: 0.55 },
+            { d: 'M150 44 Q190 10 246 24 Q256 30 244 36 Q200 42 160 56Z', fill: C.wingGlass, alpha: 0.55 },
             { d: 'M150 44 Q190 10 246 24 Q256 30 244 36 Q200 42 160 56Z', stroke: C.ink, lw: 2.4 },
           ],
         },

@@ -14,11 +14,10 @@
     console.error('p_m2: the fluid motion kit or the pieces are missing; the creatures are drawn flat');
     return;
   }
-  const sp = (a, key, preset) => a.sp[key] || (a.sp[key] = F.spring({ preset }));
-  const phase = (e) => (e.sb && e.sb.phase) || '';
+  const { spring: sp, phase } = KZ.p1rim;
   const LEG = ['leg0', 'leg1', 'leg2', 'leg3'],
     POD = ['pod0', 'pod1', 'pod2'];
-  const limp = (e) => (e.hp / e.maxHp < 0.5 ? 0.1 : 0);
+  const limp = (e) => KZ.p1rim.limp(e, 0.1);
 
   ART.p1_scorpion.animate = function (e, dt, a) {
     const ph = phase(e);

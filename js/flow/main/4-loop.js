@@ -2,12 +2,14 @@
 // frame at normal speed, 40 when faster) with the hit-stop and shake budgets, the play
 // step in its fixed order, one drawn frame per animation frame (the world pass, then the
 // HUD and the screens), the render-quality governor, the error band, and the start-up
-// (preload, fonts, title, URL hooks, first frame) at the window's load event: the core's
-// load listener is the page's first, so every 'load' and 'outer' wrap is in place by then.
+// (the title's pictures and fonts, the title, URL hooks, first frame; the rest of the
+// pictures behind the title) at the window's load event: the core's load listener is the
+// page's first, so every 'load' and 'outer' wrap is in place by then.
 //
 // Publishes: KZ.playStep(dt) (one fixed step of play, called through KZ by the loop),
-// KZ.drawCentred, KZ.loopStats, KZ.stepGame, KZ.preloadList, KZ.shakeSpring; G.freeze
-// and G.shake become budgeted accessors. Wraps nothing.
+// KZ.drawCentred, KZ.loopStats, KZ.stepGame, KZ.preloadList, KZ.preload { done, names,
+// holds(state), progress() }, KZ.shakeSpring; G.freeze and G.shake become budgeted
+// accessors. Reads KZ.titleSprites() (the title's pictures). Wraps nothing.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -236,9 +238,7 @@
     KZ.stripCap = q < 0.6 || n > 22 ? 4 : q < 0.8 || n > 14 ? 6 : n > 8 ? 9 : 14;
     const st = G.state;
     if (st === 'loading') {
-      c.fillStyle = '#044908';
-      c.fillRect(0, 0, KZ.W, KZ.H);
-      KZ.text('chargement…', KZ.W / 2, KZ.H / 2, { size: 24, color: '#cbd740', align: 'center', base: 'middle' });
+      drawHold();
       return;
     }
     if (st === 'lab' || st === 'rigshow' || st === 'bestiary' || st === 'uigallery') {
@@ -399,17 +399,24 @@
     governor(real);
     const w0 = perf();
     try {
-      onceKeys();
-      const fast = G.speed > 1;
-      if (!fast) acc = Math.min(acc, 3 * STEP);
-      const max = fast ? 40 : 3;
-      if (KZ.labManual) acc = 0;
-      for (let n = 0; n < max && acc >= STEP - 1e-9; n++) {
-        oneStep();
-        acc -= STEP;
+      if (preload.holds(G.state)) {
+        // a screen waits for its pictures: nothing steps, the loading card is drawn
+        acc = 0;
+        KZ.ctx.setTransform(KZ.pxScale, 0, 0, KZ.pxScale, 0, 0);
+        drawHold();
+      } else {
+        onceKeys();
+        const fast = G.speed > 1;
+        if (!fast) acc = Math.min(acc, 3 * STEP);
+        const max = fast ? 40 : 3;
+        if (KZ.labManual) acc = 0;
+        for (let n = 0; n < max && acc >= STEP - 1e-9; n++) {
+          oneStep();
+          acc -= STEP;
+        }
+        if (acc < 0) acc = 0;
+        draw();
       }
-      if (acc < 0) acc = 0;
-      draw();
     } catch (e) {
       console.error(e);
       acc = 0;
@@ -497,19 +504,120 @@
     const ready = document.fonts && document.fonts.ready ? document.fonts.ready : Promise.resolve();
     return Promise.race([ready, new Promise((r) => setTimeout(r, 2500))]);
   }
+  const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
-  async function startUp() {
+  // The pictures load in two waves. The few that the title's first frames draw
+  // (KZ.titleSprites(true), which the title publishes) come first, and the title opens as
+  // soon as they are in (or after TITLE_WAIT at most: each of them has a drawn fallback); the
+  // rest of the title's pictures, then the rest of the preload list, follow behind it. Until the second wave is in, every screen outside the title and the
+  // tools is held on a loading card: no step runs, so no round starts on missing pictures.
+  // A picture that fails to load never holds anything: the loader warns and goes on.
+  const TITLE_WAIT = 2000;
+  const HOLD_FREE = new Set(['loading', 'title', 'board', 'lab', 'rigshow', 'bestiary', 'uigallery']);
+  const preload = (KZ.preload = {
+    done: false, // every picture of the preload list has loaded or failed
+    names: [], // the second wave
+    at: {}, // page times (ms) of the start-up's steps, for the benchmark
+    holds: (st) => !preload.done && !HOLD_FREE.has(st),
+    // The part of the second wave already in (0..1), for the loading card.
+    progress() {
+      const n = preload.names.length;
+      if (preload.done || !n) return 1;
+      let k = 0;
+      for (const name of preload.names) if (KZ.img[name]) k++;
+      return k / n;
+    },
+  });
+  function titlePictures(first) {
+    let names = [];
     try {
-      await KZ.loadAssets(preloadList());
+      names = fn(KZ.titleSprites) ? KZ.titleSprites(first) : [];
     } catch (e) {
       console.warn(e);
     }
+    return Array.isArray(names) ? names.filter((n) => typeof n === 'string' && n) : [];
+  }
+  // The first wave; resolves when the title may open.
+  let titleIn = null;
+  function loadTitlePictures() {
+    const first = titlePictures(true);
+    const own = new Set(first);
+    // the rest of the title's pictures lead the second wave
+    preload.names = Array.from(new Set(titlePictures(false).concat(preloadList()))).filter((n) => !own.has(n));
+    preload.at.start = perf();
+    titleIn = Promise.resolve()
+      .then(() => KZ.loadAssets(first))
+      .catch((e) => console.warn(e))
+      .then(() => {
+        preload.at.title = perf();
+      });
+    return Promise.race([titleIn, wait(TITLE_WAIT)]);
+  }
+  // The second wave, started as the title opens, REST_AT_ONCE pictures in flight: twice the
+  // browser's six requests at a time, so that fetches go on while earlier pictures decode,
+  // but not two hundred decodes landing at once on the studio intro in front of them.
+  const REST_AT_ONCE = 12;
+  function loadRest() {
+    preload.at.rest = perf();
+    const queue = preload.names.slice();
+    const worker = async () => {
+      while (queue.length) {
+        const name = queue.shift();
+        try {
+          await KZ.loadAssets([name]);
+        } catch (e) {
+          console.warn('missing', name);
+        }
+      }
+    };
+    const workers = Array.from({ length: REST_AT_ONCE }, worker);
+    Promise.all([titleIn].concat(workers)).then(() => {
+      preload.at.done = perf();
+      preload.done = true;
+      refreshLog();
+    });
+  }
+  // The card shown while a screen waits for the second wave.
+  function drawHold() {
+    const c = KZ.ctx,
+      W = KZ.W,
+      H = KZ.H;
+    c.fillStyle = '#0e151f';
+    c.fillRect(0, 0, W, H);
+    const k = preload.progress(),
+      bw = Math.min(360, W * 0.4),
+      x = (W - bw) / 2,
+      y = H / 2 + 26;
+    KZ.text('Chargement…', W / 2, H / 2 - 6, {
+      size: 28,
+      color: '#e8eef7',
+      align: 'center',
+      base: 'middle',
+      font: "'Baloo 2', sans-serif",
+      weight: 800,
+      lw: 6,
+    });
+    c.fillStyle = '#213248';
+    c.fillRect(x, y, bw, 8);
+    c.fillStyle = '#7fe3ff';
+    c.fillRect(x, y, bw * k, 8);
+  }
+
+  async function startUp() {
     try {
-      await fontsReady();
+      await Promise.all([
+        loadTitlePictures(),
+        fontsReady()
+          .catch(() => {})
+          .then(() => {
+            preload.at.fonts = perf();
+          }),
+      ]);
     } catch (e) {
-      /* fonts are optional */
+      console.warn(e);
     }
     G.state = 'title';
+    preload.at.open = perf();
     music('title');
     try {
       KZ.tools.start();
@@ -517,6 +625,7 @@
       console.error(e);
       KZ.lastError = e.message;
     }
+    loadRest();
     refreshLog();
     window.requestAnimationFrame(frame);
   }

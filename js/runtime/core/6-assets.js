@@ -1,6 +1,6 @@
 // core, assets: the image table and the loader that fills it (atlas parts cut out of their
 // atlas image, pictures decoded and warmed before their first draw; a missing file warns
-// "missing" and never stops the preload).
+// "missing" and never stops the preload; a name is fetched once, however often it is asked for).
 //
 // Publishes: KZ.img, KZ.loadAssets. Reads KZ.PP_ATLAS when it exists. Wraps nothing.
 (function () {
@@ -68,8 +68,24 @@
     warm(im);
     KZ.img[name] = im;
   }
+  // One load per name: a name asked for again while it loads shares that load, and a name
+  // already in the table is not fetched again.
+  const pending = new Map();
+  function once(name) {
+    if (KZ.img[name]) return Promise.resolve();
+    let p = pending.get(name);
+    if (!p) {
+      p = loadOne(name)
+        .catch(() => console.warn('missing', name))
+        .then(() => {
+          pending.delete(name);
+        });
+      pending.set(name, p);
+    }
+    return p;
+  }
   KZ.loadAssets = function (names) {
     const uniq = Array.from(new Set((names || []).filter((n) => typeof n === 'string' && n)));
-    return Promise.all(uniq.map((n) => loadOne(n).catch(() => console.warn('missing', n)))).then(() => undefined);
+    return Promise.all(uniq.map(once)).then(() => undefined);
   };
 })();

@@ -2,7 +2,8 @@
 // cross, the column of five tabs, the recess holding the active tab's controls, key hints,
 // the wipe confirmation; mouse, touch, keyboard and pad (one focus index over the tab column
 // and the controls). Over the title the window draws on the title's frozen picture; over the
-// pause, the pause is drawn behind it with its input muted.
+// pause, the pause is drawn behind it with its input muted, the window a smaller sheet laid
+// on it so that the pause stays in sight.
 //
 // Publishes: KZ.optionsDraw() (one frame of the window; closes it on Échap, the cross or the
 // back action). Wraps, at ready (the screen layer and the HUD load later): KZ.ui.drawTitle and
@@ -90,10 +91,21 @@
       KZ.report.draw();
       return;
     }
-    const w = Math.min(1100, W - 28),
-      h = 482,
-      top = 38;
-    const p = T.screen('options', { w, h, veil: 0.62, y: top, title: 'Options', icon: icon('options'), noEsc: true });
+    // Over the pause the window is a sheet laid on it, a little smaller and lower, so that
+    // the pause's plate and edges stay in sight behind it.
+    const overPause = U.from === 'pause';
+    const w = Math.min(1100, W - 28) - (overPause ? 48 : 0),
+      h = overPause ? 458 : 482,
+      top = overPause ? 68 : 38;
+    const p = T.screen('options', {
+      w,
+      h,
+      veil: overPause ? 0.45 : 0.62,
+      y: top,
+      title: 'Options',
+      icon: icon('options'),
+      noEsc: true,
+    });
     const c = KZ.ctx;
     c.save();
     c.translate(0, p.y - top);
@@ -102,14 +114,19 @@
     if (blocked) T.blocked = true;
     const tabs = U.TABS;
     const tx = p.x + 24,
-      ty = top + 44;
-    // keys: Tab cycles the tabs from anywhere; the focus goes back to the tab column
+      ty = top + 44,
+      pitch = overPause ? 66 : 70; // the shorter sheet keeps its key hints inside
+
+    // keys: Tab (Maj+Tab backwards) cycles the tabs from anywhere; the focus goes back to the
+    // tab column
     const controls = U.controls(U.tab);
     let focus = clamp(U.focus | 0, 0, controls.length);
     let tab = U.tab;
     if (!T.blocked) {
       if (T.hit('tab')) {
-        tab = (tab + 1) % tabs.length;
+        // Maj+Tab goes back; the page keeps the key, so the focus never leaves the window
+        const back = fn(KZ.key) && KZ.key('shift');
+        tab = (tab + (back ? tabs.length - 1 : 1)) % tabs.length;
         focus = 0;
       }
       const n = controls.length + 1;
@@ -124,7 +141,7 @@
     // the tab column
     tabs.forEach((tb, i) => {
       const on = i === tab,
-        by = ty + i * 70;
+        by = ty + i * pitch;
       if (
         T.btn(tb.name, tx, by, 212, 62, {
           id: 'ot-' + i,
@@ -156,7 +173,7 @@
       tabT = T.time();
     }
     U.focus = focus;
-    const hy = ty + tabs.length * 70 + 6;
+    const hy = ty + tabs.length * pitch + 6;
     T.hints([['ÉCHAP', 'retour']], tx, hy + 16, { size: 14 });
     T.hints(
       [
@@ -183,9 +200,23 @@
     const list = U.controls(U.tab);
     const cx = rx + 10,
       cw = rw - 20;
+    // Rows that would overflow the recess give up their gaps, then toggles lose height.
+    const heights = list.map((ct) => rowHeight(ct, cw));
+    const room = rh - 20,
+      need = heights.reduce((a, b) => a + b, 0);
+    let gap = 7;
+    if (need + gap * (list.length - 1) > room) {
+      gap = 4;
+      const over = need + gap * (list.length - 1) - room,
+        toggles = list.filter((ct) => ct.kind === 'toggle').length;
+      const cut = toggles ? Math.min(12, Math.ceil(over / toggles)) : 0;
+      list.forEach((ct, i) => {
+        if (ct.kind === 'toggle') heights[i] -= cut;
+      });
+    }
     list.forEach((ct, i) => {
       const f = T.kb() && focus === i + 1;
-      const hgt = rowHeight(ct, cw);
+      const hgt = heights[i];
       if (ct.kind === 'slider') {
         const v = U.value(ct);
         const nv = T.slider('os-' + ct.key, ct.label, cx, y, cw, v, ct.min, ct.max, ct.step, ct.show(v), {
@@ -205,7 +236,7 @@
         T.sfx('click');
         U.act(ct);
       }
-      y += hgt + 7;
+      y += hgt + gap;
     });
     c.restore();
     // the transient message

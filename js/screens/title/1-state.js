@@ -1,7 +1,7 @@
 // title, part 1 of 7: the title's state, the menu extensions registry, the entries the menu
 // shows for a given situation, text casing and the frozen picture panels draw over.
 //
-// Publishes: KZ.titleState (phase 'start' | 'menu', times, camera blend, focus, hover and press
+// Publishes: KZ.titleSprites(first) (the pictures the title draws), KZ.titleState (phase 'start' | 'menu', times, camera blend, focus, hover and press
 // levels, ripples, whether the studio intro was shown), KZ.titleExtras (created empty when
 // absent), KZ.onlineReady(), and KZ.titleMenu { entries(hasSave), icons(), diffCaption(),
 // sentence(s), clause(s), frozen(key, draw), muted(draw) }. Wraps nothing.
@@ -21,6 +21,27 @@
   }
   const P = KZ.params;
   const param = (k) => (P && P.get ? P.get(k) : null);
+
+  // The pictures the title draws, in the order it needs them: the studio mark (the intro),
+  // the logo and its kit, the backdrop, the starting ships' hulls and cards, the far ship.
+  // With `first`, only what its first frames draw: the mark, and the logo when no studio
+  // intro plays in front of it. The start-up loads the first ones before it opens the
+  // title, the others right behind.
+  KZ.titleSprites = function (first) {
+    const S = KZ.titleState || {};
+    const logo = ['logo', 'logo_norocket', 'logo_rocket'];
+    if (first) return S.introShown || S.phase === 'menu' ? ['studio_mark'].concat(logo) : ['studio_mark'];
+    const names = ['studio_mark'].concat(logo, ['title']);
+    const M = KZ.meta;
+    if (M && Array.isArray(M.SHIPS))
+      for (const s of M.SHIPS) {
+        const h = fn(M.hullOf) ? M.hullOf(s.hull) : null;
+        if (h && h.sprite) names.push(h.sprite);
+        names.push('card/' + s.id);
+      }
+    names.push('ship1');
+    return Array.from(new Set(names));
+  };
 
   KZ.titleState = {
     phase: param('menu') === '1' ? 'menu' : 'start',

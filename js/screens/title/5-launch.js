@@ -214,6 +214,26 @@
     });
     focusRing('players', x, y, w, h);
   }
+  // Draws the ship's card picture (card/<ship>) with the hull on it; false when the card's
+  // picture is not loaded.
+  function shipCard(s, sprite, x, y, w, h, off) {
+    const card = KZ.img && KZ.img['card/' + s.id];
+    if (!(card && card.width)) return false;
+    const c = KZ.ctx;
+    c.save();
+    if (off) c.globalAlpha = 0.45;
+    c.drawImage(card, x, y, w, h);
+    const im = sprite ? KZ.img[sprite] : null;
+    if (im && im.width) {
+      const hw = w * 0.74,
+        hh = (hw * im.height) / im.width;
+      c.translate(x + w * 0.45, y + h * 0.58);
+      c.rotate(-0.06);
+      c.drawImage(im, -hw / 2, -hh / 2, hw, hh);
+    }
+    c.restore();
+    return true;
+  }
   function rowShip(x, y, w, h, off) {
     const m = M(),
       s = m.shipOf(S.ship);
@@ -222,29 +242,36 @@
     TH.surface(x, y, w, h, { kind: 'card', col: off ? TH.relief.col.off : undefined, hv: hov && !off ? 0.5 : 0 });
     const f = TH.face;
     const sprite = hull && hull.sprite && KZ.img && KZ.img[hull.sprite] ? hull.sprite : null;
-    TH.sticker(
-      'ship-' + s.id,
-      x + 40,
-      f.y + f.h / 2,
-      64,
-      sprite
-        ? { sprite, rot: -0.06 }
-        : { draw: (cc, cx, cy, sz) => KZ.titleIcons.draw('ship', cc, cx, cy, sz * 0.8, { col: s.col || '#9fb0c8' }) },
-    );
-    if (s.col && !off) {
-      KZ.ctx.fillStyle = s.col;
-      KZ.ctx.fillRect(x + 78, f.y + 10, 4, f.h - 20);
+    // the ship's card (its colour band, glow and emblem) with the hull over it; without the
+    // card's picture, the hull on a sticker
+    const tx = shipCard(s, sprite, x + 8, f.y + (f.h - 58) / 2, 82, 58, off) ? x + 100 : x + 90;
+    if (tx === x + 90) {
+      TH.sticker(
+        'ship-' + s.id,
+        x + 40,
+        f.y + f.h / 2,
+        64,
+        sprite
+          ? { sprite, rot: -0.06 }
+          : {
+              draw: (cc, cx, cy, sz) => KZ.titleIcons.draw('ship', cc, cx, cy, sz * 0.8, { col: s.col || '#9fb0c8' }),
+            },
+      );
+      if (s.col && !off) {
+        KZ.ctx.fillStyle = s.col;
+        KZ.ctx.fillRect(x + 78, f.y + 10, 4, f.h - 20);
+      }
     }
-    TH.txt(TH.fit(s.name, w - 240, 20), x + 90, f.y + 16, {
+    TH.txt(TH.fit(s.name, w - 250, 20), tx, f.y + 16, {
       size: 20,
       base: 'middle',
       color: off ? TH.relief.col.offText : TH.cream,
     });
     // the talent on up to two lines
-    const tl = TH.wrap(s.talent, w - 240, 15);
-    if (tl.length > 2) tl[1] = TH.fit(tl[1] + '…', w - 240, 15);
+    const tl = TH.wrap(s.talent, w - 250, 15);
+    if (tl.length > 2) tl[1] = TH.fit(tl[1] + '…', w - 250, 15);
     tl.slice(0, 2).forEach((ln, i) =>
-      TH.txt(ln, x + 90, f.y + (tl.length > 1 ? 36 : 44) + i * 17, {
+      TH.txt(ln, tx, f.y + (tl.length > 1 ? 36 : 44) + i * 17, {
         size: 15,
         base: 'middle',
         color: TH.dim,

@@ -174,7 +174,8 @@
   const param = (k) => (KZ.params && KZ.params.has(k) ? KZ.params.get(k) : null);
 
   // Does this round play a script? Only a world's first three wave rounds, in solo play,
-  // outside the game modes and (unless the page asks) not under the autopilot.
+  // outside the game modes (?rounds=0 keeps the wave director, for tools and tests). The
+  // autopilot plays the same rounds as a player.
   function scriptedHere(W) {
     if (!G.planet || param('rounds') === '0') return false;
     if (W.boss || W.mini || W.secret || W.sage || W.immense || W.giant) return false;
@@ -182,7 +183,6 @@
     if (!R.defOf(G.planet.id, G.round)) return false;
     if (G.mode && G.mode !== 'campaign') return false;
     if (KZ.net && KZ.net.role && KZ.net.role !== 'off') return false;
-    if (G.bot && G.bot.active && param('rounds') === null) return false;
     return true;
   }
   R.scriptedHere = scriptedHere;
