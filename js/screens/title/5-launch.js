@@ -129,6 +129,8 @@
   function pickCell(i) {
     S.cell = i;
     if (i === 2) {
+      // the online window takes the launch panel's place
+      close();
       if (KZ.onlineUI) KZ.onlineUI.open();
       return;
     }
