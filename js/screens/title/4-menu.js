@@ -474,7 +474,7 @@
       c.save();
       c.globalAlpha *= a;
       const th = contractTag(L.cx, tagY);
-      roadBadge(L.cx, tagY + th + 16);
+      roadBadge(L.cx, tagY + th + 8);
       c.restore();
       action = menu(hasSave, dt);
       footer(W, H, a);
