@@ -20,7 +20,8 @@
 // not an online guest): `live()`. Achievements, best values and the ascension record also
 // need a run that was not started by the page's `start` parameter nor by a world jump:
 // `ranked()`. A per-frame watcher counts deaths and wins from the state changes, records a
-// boss once when its `dead` flag is set, and follows the best world reached.
+// boss once when its `dead` flag is set (in the `bosses` set only outside the side modes:
+// that set opens the gallery), and follows the best world reached.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -199,7 +200,9 @@
     if (b && b.dead && b !== lastBoss) {
       lastBoss = b;
       if (P.live() && b.id) {
-        P.add('bosses', b.id);
+        // the set of bosses beaten in a campaign: it opens the gallery, so side modes
+        // (the rush, the gallery itself, the daily) leave it alone
+        if (!(KZ.modes && KZ.modes.active)) P.add('bosses', b.id);
         P.bump('boss:' + b.id);
         P.emit('boss', b);
       }

@@ -17,9 +17,6 @@
   const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
   const H = (KZ.HARVEST = Object.freeze({ maxT: 1.6, invStart: 2.5, invHold: 0.5, swell: 0.3, ageCap: 5 }));
   G.harvest = null;
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
   const shipUp = () => !!(G.p && !G.p.dead) && !(fn(KZ.shipDown) && KZ.shipDown());
   const live = (l) => l.some((o) => !o.dead);
   const loot = () => live(G.coins) || live(G.heals);
@@ -29,7 +26,7 @@
     G.p.inv = Math.max(G.p.inv || 0, H.invStart);
     G.eb.length = 0;
     if (KZ.ui && fn(KZ.ui.banner)) KZ.ui.banner('ASPIRATION DU BUTIN !', '#7dff5a', 1.2);
-    sfx('shield', 0.5);
+    KZ.playSound('shield', 0.5);
   }
 
   // Credits whatever is left, then runs the held close; nothing at all for a dead ship.

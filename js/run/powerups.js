@@ -18,9 +18,6 @@
   const TAU = Math.PI * 2;
   const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
   const low = () => (fn(KZ.fxQuiet) ? KZ.fxQuiet() : false);
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
   const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
 
   KZ.POWERUPS = Object.freeze({
@@ -157,7 +154,7 @@
     b.dead = true;
     s.pw = s.pw || {};
     s.pw[b.kind] = def.dur;
-    sfx('buy');
+    KZ.playSound('buy');
     const ann = KZ.announcer && fn(KZ.announcer.say) ? KZ.announcer : null;
     if (ann) ann.say(def.name, def.col, def.sub);
     else if (KZ.ui && fn(KZ.ui.banner)) KZ.ui.banner(def.name, def.col, 1.8, def.sub);

@@ -3,7 +3,8 @@
 // the hull plate with its counters, the shop row and the relic view.
 //
 // Publishes: KZ.relics.ui (drawPick(), hudRow(x, y), shopRow(x, y, w), openView(), icon(c,
-// id, x, y, r), held()), KZ.relicsUi (the pause's door: open, close, isOpen). Wraps (load):
+// id, x, y, r), held(), recapRow(x, y, w, h)), KZ.relicsUi (the pause's door: open, close,
+// isOpen; and recapRow, the recap's relic row). Wraps (load):
 // ui.drawShop (the choice screen first), ui.drawPause (the relic view), evo.nextRound and
 // evo.draw (the choice before the next cards of the card-draw mode), ui.drawHud (the row).
 (function () {
@@ -290,7 +291,33 @@
     return true;
   }
 
-  R.ui = { drawPick, hudRow, shopRow, openView, drawView, icon, counters, pickState: () => pick };
+  // The recap's relic row: every relic held at the end of the run, on one list card;
+  // what does not fit reads « +n ».
+  function recapRow(x, y, w, h) {
+    const ids = R.list();
+    if (!ids.length) return false;
+    const c = KZ.ctx;
+    if (TH.surface) TH.surface(x, y, w, h, { kind: 'card', col: TH.relief && TH.relief.col.card });
+    const head = ids.length > 1 ? `Reliques · ${ids.length}` : 'Relique';
+    TH.txt(head, x + 14, y + h / 2, { size: 18, base: 'middle' });
+    const r = Math.min(15, h / 2 - 6),
+      step = 2 * r + 8,
+      x0 = x + 28 + TH.tw(head, 18) + r;
+    const room = Math.max(0, Math.floor((x + w - 12 - x0 + step - r) / step));
+    const shown = ids.length > room ? Math.max(0, room - 1) : ids.length;
+    ids.slice(0, shown).forEach((id, i) => icon(c, id, x0 + i * step, y + h / 2, r));
+    if (shown < ids.length)
+      TH.txt(`+${ids.length - shown}`, x0 + shown * step - r, y + h / 2, { size: 18, base: 'middle', color: TH.dim });
+    if (ids.length === 1 && R.BYID[ids[0]])
+      TH.txt(TH.fit(R.BYID[ids[0]].n, x + w - x0 - r - 20, 16), x0 + r + 10, y + h / 2, {
+        size: 16,
+        base: 'middle',
+        color: rarCol(R.BYID[ids[0]]),
+      });
+    return true;
+  }
+
+  R.ui = { drawPick, hudRow, shopRow, openView, drawView, icon, counters, recapRow, pickState: () => pick };
 
   // The choice takes the shop's place: the shop is not drawn and does not continue.
   KZ.wrap(
@@ -309,7 +336,7 @@
     'load',
   );
   // The pause's « Reliques n » button opens the view; the view is drawn instead of the pause.
-  KZ.relicsUi = { open: openView, close: () => (view.open = false), isOpen: () => view.open };
+  KZ.relicsUi = { open: openView, close: () => (view.open = false), isOpen: () => view.open, recapRow };
   KZ.wrap(
     'ui.drawPause',
     'relics_ui',

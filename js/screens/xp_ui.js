@@ -5,7 +5,7 @@
 // panel reached from the pause and the shop. Only reads KZ.xp.
 //
 // Publishes: KZ.xp.ui (drawChoice, drawResume, drawPanel, hudBand, state), KZ.xp.hudBand
-// (present while the run has experience), KZ.xpUi (open, close, isOpen). Wraps (load):
+// (present while the run has experience), KZ.xp.recapBlock(x, y, w, h) (the recap's head), KZ.xpUi (open, close, isOpen). Wraps (load):
 // ui.drawPause (choice, countdown, panel), ui.drawShop (the panel over the shop, opened by
 // KZ.xpUi.open('shop')).
 (function () {
@@ -284,6 +284,24 @@
 
   X.ui = { drawChoice, drawResume, drawPanel, hudBand, icon, state: () => st };
   KZ.xpUi = { open, close: () => (st.panel = false), isOpen: () => st.panel };
+
+  // The hunter's level and the experience of this run, at the right of the recap's head.
+  // The profile travels with the run's loadout, so its XP is what this run has earned.
+  X.recapBlock = function (x, y, w, h) {
+    const P = X.prof();
+    if (!P) return false;
+    const s = X.state();
+    const r = Math.max(8, h / 2 - 1);
+    const txt = TH.fit(`Niv. ${s.lvl} · +${Math.floor(P.x)} XP`, w - 2 * r - 8, 17);
+    badge(KZ.ctx, Math.max(x + r, x + w - TH.tw(txt, 17) - r - 8), y + h / 2, r, s.lvl);
+    TH.txt(txt, x + w, y + h / 2, {
+      size: 17,
+      align: 'right',
+      base: 'middle',
+      color: TH.am2 || '#ffb12e',
+    });
+    return true;
+  };
 
   KZ.wrap(
     'ui.drawPause',

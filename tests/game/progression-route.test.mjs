@@ -193,3 +193,68 @@ test('the road screen is drawn in place of the title; keys move the selection; Ã
   assert.equal(KZ.profile.get('routeSeen'), 12);
   assert.deepEqual(sb.logs.error, []);
 });
+
+test("a new campaign takes the mutators picked, and the run's difficulty carries them", async () => {
+  const sb = await run();
+  const { KZ, G } = sb;
+  const RT = KZ.route;
+  RT.grant(RT.cum(11)); // essaim and blindes open
+  for (const [picked, dens, hp] of [
+    [[], 1, 1],
+    [['essaim'], 1.35, 1],
+    [['essaim', 'blindes'], 1.35, 1.35],
+  ]) {
+    KZ.profile.set('lastMut', picked);
+    KZ.profile.set('lastShip', 'epave');
+    KZ.profile.set('lastAsc', 0);
+    KZ.toTitle();
+    KZ.startNew();
+    const base = KZ.DIFF[G.diffKey];
+    assert.deepEqual(Array.from(G.load.mut || []), picked, `${picked}: on the run`);
+    assert.ok(Math.abs(G.diff.dens - base.dens * dens) < 1e-9, `${picked}: density ${G.diff.dens}`);
+    assert.ok(Math.abs(G.diff.hp - base.hp * hp) < 1e-9, `${picked}: hit points ${G.diff.hp}`);
+    assert.equal(KZ.DIFF[G.diffKey].dens, base.dens, 'the table row stays as it was');
+  }
+  // a side mode never carries them
+  KZ.toTitle();
+  KZ.modes.start('rush', { kit: 'artilleur' });
+  assert.ok(!(G.load.mut && G.load.mut.length), 'no mutators in the rush');
+});
+
+test("the title's road door and the launch panel's mutator panel", async () => {
+  const sb = await gameSandbox({ seed: 5 });
+  await sb.until(() => sb.G.state === 'title', 50);
+  const { KZ } = sb;
+  const RT = KZ.route;
+  KZ.profile.reset();
+  RT.grant(RT.cum(11)); // essaim and blindes open
+  const door = KZ.titleMenu.entries(false).find((e) => e.id === 'route');
+  assert.ok(door, 'the door');
+  assert.equal(door.chip, 'Niv. 11');
+  door.x.act();
+  assert.equal(RT.isOpen(), true);
+  RT.close();
+
+  const seen = [];
+  const txt = KZ.TH.txt;
+  KZ.TH.txt = function (s, ...a) {
+    seen.push(String(s));
+    return txt.call(this, s, ...a);
+  };
+  KZ.titleLaunch.open();
+  sb.frames(3);
+  assert.equal(KZ.mutators.unlocked(), true);
+  KZ.profile.set('lastMut', ['essaim']);
+  KZ.mutators.open();
+  sb.frames(3);
+  assert.ok(seen.includes('Score Ã—1,25'), 'the panel over the launch panel');
+  sb.press('Enter'); // Valider: the panel closes, the launch panel stays
+  sb.frames(3);
+  KZ.TH.txt = txt;
+  assert.equal(KZ.mutators.isOpen(), false);
+  assert.equal(KZ.titleLaunch.isOpen(), true, 'the launch panel stays, its LANCER not pressed');
+  assert.equal(KZ.G.state, 'title');
+  assert.deepEqual(Array.from(KZ.profile.get('lastMut')), ['essaim']);
+  assert.equal(KZ.mutators.count(), 1);
+  assert.equal(KZ.mutators.factor(), 1.25);
+});

@@ -280,3 +280,54 @@ test('the rank counts hits per round really played: chapter 1 has four', async (
   const d = KZ.bilan.compute('win');
   assert.equal(d.grade, 'B', 'seven hits over chapter 1 is no S');
 });
+
+test('the recap shows the hunter level and XP of the run and every relic held', async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  KZ.newGame('normal');
+  G.state = 'play';
+  const ids = Object.keys(KZ.relics.BYID);
+  KZ.xp.gain(300);
+  const lvl = KZ.xp.state().lvl;
+  assert.ok(lvl > 1, 'the gain reached a level');
+  G.state = 'gameover';
+  KZ.bilan.shows = () => false;
+  // one relic shows its name; many are counted, and the overflow reads « +n »
+  for (const [n, expect] of [
+    [1, (seen) => seen.includes(KZ.relics.BYID[ids[0]].n)],
+    [3, (seen) => seen.includes('Reliques · 3')],
+    [ids.length, (seen) => seen.includes(`Reliques · ${ids.length}`) && seen.some((s) => /^\+\d+$/.test(s))],
+  ]) {
+    G.load.relics = ids.slice(0, n);
+    KZ.recap.open();
+    const seen = texts(sb, () => sb.frames(2));
+    assert.ok(expect(seen), `${n} relics: ${seen.join(' | ')}`);
+    assert.ok(seen.includes(`Niv. ${lvl} · +300 XP`), seen.join(' | '));
+    KZ.recap.close();
+  }
+});
+
+test("the report and the world boss's round end show the reputation the run earned", async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  KZ.newGame('normal');
+  G.state = 'play';
+  KZ.route.earn('boss', 'Boss abattu', 80);
+  // the compact road card under the round end that closes a world
+  G.state = 'roundEnd';
+  const card = texts(sb, () => KZ.ui.drawRoundEnd(2, true));
+  assert.ok(card.includes('Route du chasseur') && card.includes('+80 réputation'), card.join(' | '));
+  assert.ok(
+    card.some((s) => /^1 niveau gagné · encore \d+ : /.test(s)),
+    card.join(' | '),
+  );
+  const plain = texts(sb, () => KZ.ui.drawRoundEnd(2, false));
+  assert.ok(!plain.includes('Route du chasseur'), 'only after a world boss');
+  // the report: the gain with its label, the total counted up, the level reached
+  G.state = 'gameover';
+  const seen = texts(sb, () => sb.frames(200));
+  assert.ok(seen.includes('Boss abattu') && seen.includes('+80'), seen.join(' | '));
+  assert.equal(KZ.bilan.data.rep.total, 80);
+  assert.ok(seen.includes('Niveau 1'), seen.join(' | '));
+  assert.ok(!seen.includes('Pas de réputation dans ce mode de jeu.'));
+});

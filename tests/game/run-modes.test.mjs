@@ -358,3 +358,35 @@ test("the title's Modes door: offline only, « Nouveau » until today's ranked t
   assert.equal(door(), undefined, 'hidden during an online session');
   assert.throws(() => M.start('daily', {}), /online/);
 });
+
+// A boss fight won through the page's frames, so that the per-frame watchers see the boss die.
+function winFramed(sb) {
+  const { KZ, G } = sb;
+  G.godmode = true;
+  for (let n = 0; n < 60 * 40 && !(G.boss && G.boss.dead); n++) {
+    sb.frame();
+    if (G.boss && !G.boss.dead && G.roundClock >= 2) KZ.bossKill(G.boss);
+  }
+  assert.ok(G.boss && G.boss.dead, 'the boss fell');
+  sb.frames(3);
+}
+
+test('only a campaign win opens a boss in the gallery: a rush or gallery win does not', async () => {
+  const sb = await page();
+  const M = sb.KZ.modes;
+  M.start('rush', { kit: 'artilleur' });
+  winFramed(sb);
+  assert.equal(M.beaten('sourcier'), false, 'a rush win');
+  M.end(false);
+  sb.KZ.toTitle();
+  sb.KZ.profile.add('bosses', 'sourcier'); // opened by a campaign
+  M.start('gallery', { id: 'sourcier', weapon: 'p_gauss' });
+  sb.KZ.profile.set('bosses', []); // forgotten meanwhile: does the win write it back?
+  winFramed(sb);
+  assert.deepEqual(sb.KZ.profile.get('bosses'), [], 'a gallery win');
+
+  const camp = await gameSandbox({ seed: 11, url: '?start=0,4' });
+  await camp.until(() => camp.G.boss, 60 * 20);
+  winFramed(camp);
+  assert.equal(camp.KZ.modes.beaten('sourcier'), true, 'a campaign win');
+});

@@ -334,3 +334,29 @@ test('shakeAtLeast only ever raises the shake, and repairs an unset or broken on
   KZ.G = undefined;
   assert.doesNotThrow(() => KZ.shakeAtLeast(3), 'no game state yet: nothing to shake');
 });
+
+test("the game's sounds and shakes go through playSound and shakeAtLeast", async () => {
+  const sb = await gameSandbox({ url: '?start=0,1&god=1' });
+  await sb.until(() => sb.G.state === 'play', 50);
+  const { KZ, G } = sb;
+  const calls = [];
+  for (const name of ['playSound', 'shakeAtLeast']) {
+    const real = KZ[name];
+    KZ[name] = (...a) => {
+      calls.push([name, a[0]]);
+      return real(...a);
+    };
+  }
+  for (const [what, act, want] of [
+    ['an explosion', () => KZ.boomfx.explode(400, 200, 1), 'shakeAtLeast'],
+    ['a power-up grabbed', () => KZ.dropPowerup(G.p.x, G.p.y, 'giant'), 'playSound'],
+  ]) {
+    calls.length = 0;
+    act();
+    sb.frames(3);
+    assert.ok(
+      calls.some(([n]) => n === want),
+      `${what}: ${JSON.stringify(calls)}`,
+    );
+  }
+});

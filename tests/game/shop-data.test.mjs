@@ -380,3 +380,28 @@ test('card secondary buttons: Atelier for a gun in hand, Touche G / F for an act
   assert.deepEqual(slots(), ['leurre', null], 'its own key empties the key');
   assert.deepEqual(labels(row(UI, 4, 'magnet')), [], 'a passive item has no key');
 });
+
+test("the footer's Profil door opens the hunter's profile over the shop, only with experience", async () => {
+  const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  for (const [width, xp, door] of [
+    [960, '', true],
+    [1260, '', true],
+    [960, '&xp=0', false],
+  ]) {
+    const sb = await gameSandbox({ url: `?start=0,1&money=5000${xp}`, size: [width, 540] });
+    await sb.until(() => sb.G.state === 'play', 50);
+    const { KZ, G } = sb;
+    G.state = 'shop';
+    sb.frames(3);
+    const L = KZ.ui.shopLayout,
+      p = L.profile;
+    assert.equal(!!p, door, `${width}${xp}: door`);
+    if (!door) continue;
+    assert.ok(!overlap(p, L.cont) && !overlap(p, L.detail) && p.x > L.list.x, `${width}: ${JSON.stringify(p)}`);
+    assert.ok(p.x + p.w <= width, `${width}: inside the screen`);
+    sb.click(p.x + p.w / 2, p.y + p.h / 2);
+    sb.frames(2);
+    assert.equal(KZ.xpUi.isOpen(), true, `${width}: the profile opens`);
+    assert.equal(G.state, 'shop', 'the shop stays underneath');
+  }
+});

@@ -217,3 +217,33 @@ test('when the title throws, the simpler title takes over and still returns acti
   assert.notEqual(G.state, 'title', 'JOUER starts a run');
   assert.equal(G.diffKey, KZ.menuDiff(), 'at the difficulty chosen on the fallback');
 });
+
+test("« En ligne » in the launch panel closes it for the online window; the road's badge under the logo", async () => {
+  const sb = await title({ url: '?menu=1' });
+  const { KZ } = sb;
+  KZ.net = onlineSession([]);
+  KZ.vps.available = () => true;
+  const L = KZ.titleLaunch;
+  L.open();
+  sb.frames(10);
+  assert.deepEqual(plain(L.players()), ['Solo', 'À deux', 'En ligne']);
+  L.state.focus = 'players';
+  tap(sb, 'ArrowRight');
+  tap(sb, 'ArrowRight');
+  assert.equal(KZ.onlineUI.isOpen(), true, 'the online window');
+  assert.equal(L.isOpen(), false, 'the launch panel closed under it');
+  KZ.onlineUI.close();
+
+  // the badge: the road's level and reputation under the contract tag
+  KZ.route.grant(KZ.route.cum(3));
+  const seen = [];
+  const txt = KZ.TH.txt;
+  KZ.TH.txt = function (s, ...a) {
+    seen.push(String(s));
+    return txt.call(this, s, ...a);
+  };
+  sb.frames(3);
+  KZ.TH.txt = txt;
+  assert.ok(seen.includes('NIV. 3'), seen.join(' | '));
+  assert.ok(seen.includes(`${KZ.route.cum(3)} REP`));
+});

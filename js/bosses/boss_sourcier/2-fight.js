@@ -18,14 +18,8 @@
   const fn = (f) => typeof f === 'function';
   const BY_ID = {};
   for (const a of ATTACKS) BY_ID[a.id] = a;
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
   const voice = (n) => {
     if (fn(S.voice)) S.voice(n);
-  };
-  const shake = (v) => {
-    if ((G.shake || 0) < v) G.shake = v;
   };
   const stop = (s) => {
     if (fn(KZ.hitstop)) KZ.hitstop(s);
@@ -207,7 +201,7 @@
           r.stage = 'wind';
           r.st = 0;
           voice('whine');
-          sfx('warn', 0.2);
+          KZ.playSound('warn', 0.2);
         }
       } else if (r.stage === 'wind') {
         P.rear = Math.min(1, r.st / 0.3);
@@ -234,7 +228,7 @@
         if (r.stage === 'lunge' && r.st >= 0.22) {
           r.stage = 'hold';
           r.st = 0;
-          shake(6);
+          KZ.shakeAtLeast(6);
         } else if (r.stage === 'hold' && r.st >= 0.35) {
           r.stabs--;
           P.head = null;
@@ -334,7 +328,7 @@
       else if (!r.slam) {
         r.slam = true;
         b.pose.lift = 0;
-        shake(12);
+        KZ.shakeAtLeast(12);
         stop(0.04);
         voice('thump');
         const x = bones(b).footF.x;
@@ -596,7 +590,7 @@
         }
         r.fans++;
         r.gap = (r.gap + 3) % (n - 1);
-        shake(5);
+        KZ.shakeAtLeast(5);
       }
       return r.t >= 2.3;
     },
@@ -630,7 +624,7 @@
     s.ult = { t: 0, waves: 0, base: s.ults, burn: [] };
     s.ults++;
     banner('LE DERNIER PUITS', '#ffd9a0', 2.6, 'abrite-toi dans les colonnes froides');
-    sfx('roar');
+    KZ.playSound('roar');
     voice('groan');
   };
   // The shelters of a wave: two wells, the pair taken in turn.
@@ -644,14 +638,14 @@
     b.pose.plunge = u.t >= 0.7 ? Math.min(1, (u.t - 0.7) / 0.3) : 0;
     if (u.t >= 1 && !u.bit) {
       u.bit = true;
-      shake(14);
+      KZ.shakeAtLeast(14);
       stop(0.06);
     }
     const at = [2.6, 3.95, 5.3];
     while (u.waves < 3 && u.t >= at[u.waves]) {
       u.burn.push({ pair: S.shelters(u, u.waves), t: 0, hit: new Set() });
       u.waves++;
-      shake(10);
+      KZ.shakeAtLeast(10);
       voice('hiss');
     }
     for (const w of u.burn) {
@@ -683,13 +677,13 @@
       if (T.t >= 0.5 && !T.roar) {
         T.roar = true;
         stop(0.06);
-        sfx('roar');
+        KZ.playSound('roar');
       }
       b.pose.plunge =
         T.t >= 1.0 && T.t < 2.6 ? Math.min(1, (T.t - 1) / 0.3) : T.t >= 2.6 ? Math.max(0, 1 - (T.t - 2.6) / 0.4) : 0;
       if (T.t >= 1.3 && !T.hit) {
         T.hit = true;
-        shake(16);
+        KZ.shakeAtLeast(16);
         stop(0.1);
         banner('IL PERCE LE SOL', '#ffb070', 2.4, 'les puits se mettent à bouillir');
         s.wellsHot = true;
@@ -719,7 +713,7 @@
       T.swell = Math.min(1, T.t / 0.65);
       if (T.t >= 0.65 && !T.burst) {
         T.burst = true;
-        shake(18);
+        KZ.shakeAtLeast(18);
         stop(0.12);
         if (T.cis) {
           T.cis.alive = false;
@@ -763,7 +757,7 @@
       D.boom = 0.09;
       const k = Math.random();
       KZ.fx.boom(bn.body.x + rand(-90, 90), bn.body.y + rand(-80, 80) + k * 40, rand(0.6, 1.2));
-      shake(8);
+      KZ.shakeAtLeast(8);
     }
     while (D.off < OFF.length && D.t >= OFF_AT[D.off]) {
       const name = OFF[D.off++];
@@ -798,9 +792,9 @@
     }
     if (D.t >= 6.6) {
       KZ.fx.boom(bn.body.x, bn.body.y, 2.6);
-      shake(18);
+      KZ.shakeAtLeast(18);
       stop(0.1);
-      sfx('bigboom');
+      KZ.playSound('bigboom');
       KZ.bossRemove(b);
     }
   }
@@ -828,16 +822,16 @@
     s.ent += dt;
     b.x += (S.home() - b.x) * Math.min(1, 1.1 * dt);
     b.pose.bob = Math.abs(Math.sin(s.ent * 5)) * -6;
-    shake(3);
+    KZ.shakeAtLeast(3);
     if (s.ent >= 1.2 && !s.bit) {
       s.bit = true;
-      shake(10);
+      KZ.shakeAtLeast(10);
       voice('whine');
     }
     if (s.ent >= 1.9 && !s.roared) {
       s.roared = true;
-      shake(8);
-      sfx('roar');
+      KZ.shakeAtLeast(8);
+      KZ.playSound('roar');
       for (let i = 0; i < 6; i++)
         KZ.pushFx('smoke', b.x + 24, F() - 380, rand(-40, 40), rand(-160, -80), 0.8, 20, '#d8e8f0');
     }
@@ -950,8 +944,8 @@
         q.alive = false;
         q.hp = 0;
         KZ.fx.boom(q.x, q.y, 1.4);
-        shake(10);
-        sfx('boom');
+        KZ.shakeAtLeast(10);
+        KZ.playSound('boom');
         KZ.bossPay(150, q.x, q.y - 40);
         if (q.name === 'grille') {
           text(q.x, q.y - 64, 'GRILLE ARRACHÉE');
@@ -984,7 +978,7 @@
       const rr = q.r + (bullet.r || 5);
       if (KZ.dist2(bullet.x, bullet.y, q.x, q.y) >= rr * rr) continue;
       damage(b, q, bullet.dmg, bullet.x, bullet.y);
-      sfx('hit', 0.04);
+      KZ.playSound('hit', 0.04);
       if (bullet.hit) bullet.hit.add(q);
       return true;
     }

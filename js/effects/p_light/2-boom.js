@@ -194,9 +194,6 @@
     if (fn(KZ.hitstop)) KZ.hitstop(s);
     else if (opt('hitstop') !== false && !(G.freeze >= s)) G.freeze = s;
   };
-  const shake = (v) => {
-    if (!(G.shake >= v)) G.shake = v;
-  };
 
   // ---------------------------------------------------------------- explode
   function explode(x, y, k = 1, o = {}) {
@@ -317,7 +314,7 @@
       glintCall('wave', x, y, k);
       glintCall('flare', x, y, 0, 'flash', k);
     }
-    shake(1.5 + 2 * k);
+    KZ.shakeAtLeast(1.5 + 2 * k);
   }
 
   // ---------------------------------------------------------------- impact
@@ -356,7 +353,7 @@
         b.on = false;
         explode(b.x, b.y, b.k, { metal: b.metal, sub: true });
         if (b.fin) {
-          shake(9);
+          KZ.shakeAtLeast(9);
           hitstop(0.07);
         }
       }

@@ -9,8 +9,9 @@
 // KZ.roundComplete.
 //
 // The difficulty row of a run is the table's own row while nothing changes it; otherwise a
-// copy scaled by the ascension (and the Chasseur's cash), derived again only when the key
-// (difficulty, ascension, ship) changes. Prices: the catalogue price is the base; a priced
+// copy scaled by the ascension (and the Chasseur's cash) and changed by the campaign's
+// mutators (KZ.route.mutApplyDiff), derived again only when the key (difficulty, ascension,
+// ship, mutators) changes; a new run's start lets the hunter's road pick its mutators. Prices: the catalogue price is the base; a priced
 // copy of an item is made again only when the price factor or the ship changes.
 (function () {
   'use strict';
@@ -77,15 +78,21 @@
 
   // ---------------------------------------------------------------- difficulty and prices
   let diffKeyUsed = null;
+  // The campaign's mutators (the hunter's road), when that module is there.
+  const runMut = () =>
+    KZ.route && fn(KZ.route.mutApplyDiff) && G.load && Array.isArray(G.load.mut)
+      ? G.load.mut.filter((id) => typeof id === 'string')
+      : [];
   function syncDiff() {
     const base = KZ.DIFF && KZ.DIFF[G.diffKey];
     if (!base) return;
     const asc = runAsc(),
-      ship = runShip().id;
-    const key = G.diffKey + '|' + asc + '|' + ship;
+      ship = runShip().id,
+      muts = runMut();
+    const key = G.diffKey + '|' + asc + '|' + ship + '|' + muts.join(',');
     if (key === diffKeyUsed && G.diff) return;
     diffKeyUsed = key;
-    if (asc === 0 && ship !== 'chasseur') {
+    if (asc === 0 && ship !== 'chasseur' && !muts.length) {
       G.diff = base;
       return;
     }
@@ -94,6 +101,7 @@
     for (const k of ['hp', 'heal', 'dmg', 'cash', 'bspd', 'dens']) if (typeof d[k] === 'number') d[k] *= m[k];
     d.elite = (Number(d.elite) || 0) + m.elite;
     if (ship === 'chasseur') d.cash = (Number(d.cash) || 0) * 1.15;
+    if (muts.length) KZ.route.mutApplyDiff(d, muts);
     G.diff = d;
   }
 
@@ -140,6 +148,7 @@
     if (!L) return;
     L.ship = s.id;
     L.asc = Math.max(0, Math.min(M.ascMax(), M.clampAsc(asc)));
+    if (KZ.route && fn(KZ.route.applyStart)) KZ.route.applyStart(L);
     const hull = M.hullId(s.hull);
     ownIn('hulls', hull);
     L.hull = hull;
@@ -161,13 +170,14 @@
   };
 
   // The choices for a new run: those a launch panel handed over, else the last ones when they
-  // change anything (an open ship other than the Épave, or an ascension).
+  // change anything (an open ship other than the Épave, an ascension, or mutators picked).
   function choices(handed) {
     if (handed) return handed;
     const ship = PR().get('lastShip'),
       asc = Math.min(M.ascMax(), M.clampAsc(PR().get('lastAsc')));
     const shipCounts = ship && ship !== 'epave' && M.shipOpen(ship);
-    return shipCounts || asc > 0 ? { ship: shipCounts ? ship : 'epave', asc } : null;
+    const muts = KZ.route && fn(KZ.route.mutPick) ? KZ.route.mutPick().length > 0 : false;
+    return shipCounts || asc > 0 || muts ? { ship: shipCounts ? ship : 'epave', asc } : null;
   }
   KZ.wrap(
     'startNew',

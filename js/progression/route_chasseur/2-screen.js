@@ -4,8 +4,10 @@
 // icons and the mutator panel of the launch panel.
 //
 // Publishes on KZ.route: open, close, isOpen, draw, drawToasts, titleBadge, plaque, icon, bar,
-// rust { plate, rivet, tex, FRAMES }, mutPanel, screenState. Wraps (load): ui.drawTitle (the
-// road in place of the title), ui.drawHud (the toasts after the banners).
+// rust { plate, rivet, tex, FRAMES }, mutPanel, screenState; KZ.mutators (the launch panel's
+// « Mutateurs » row: open, close, isOpen, unlocked, count, factor); the title's 'route' door
+// in KZ.titleExtras (« Niv. n » chip). Wraps (load): ui.drawTitle (the road in place of the
+// title; the mutator panel over the launch panel), ui.drawHud (the toasts after the banners).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -635,12 +637,64 @@
     return r;
   };
 
+  // ---------------------------------------------------------------- the launch panel's mutators
+  // The launch panel shows a « Mutateurs » row when KZ.mutators exists; its panel is drawn over
+  // the launch panel (frozen behind it, without input) until Retour or Valider.
+  const MP = { open: false, st: null };
+  const launchState = () => (KZ.titleLaunch && KZ.titleLaunch.state) || MP;
+  KZ.mutators = {
+    open() {
+      MP.open = true;
+      const st = launchState();
+      st.mut = RT.mutPick();
+      MP.st = st;
+    },
+    close: () => (MP.open = false),
+    isOpen: () => MP.open,
+    unlocked: () => RT.mutUnlocked().length > 0,
+    count: () => RT.mutPick().length,
+    factor: () => RT.mutMul(RT.mutPick()),
+  };
+
+  // ---------------------------------------------------------------- the title's door
+  if (!Array.isArray(KZ.titleExtras)) KZ.titleExtras = [];
+  if (!KZ.titleExtras.some((x) => x && x.id === 'route'))
+    KZ.titleExtras.push({
+      id: 'route',
+      label: 'ROUTE DU CHASSEUR',
+      icon: 'route',
+      row: 'wide',
+      show: () => !G.netGuest,
+      level: () => RT.level(rep()),
+      sub: () => {
+        const pr = RT.progress(rep());
+        return pr.next ? `ENCORE ${pr.left} : ${shortName(pr.next).toLocaleUpperCase('fr-FR')}` : '';
+      },
+      act: () => RT.open(),
+    });
+
   // ---------------------------------------------------------------- hooks
   KZ.wrap(
     'ui.drawTitle',
     'route_chasseur',
     (prev) =>
       function (...a) {
+        if (MP.open && !S.open) {
+          try {
+            const before = TH.blocked;
+            TH.blocked = true;
+            try {
+              prev.apply(this, a);
+            } finally {
+              TH.blocked = before;
+            }
+            if (RT.mutPanel(MP.st || launchState()) === 'close') MP.open = false;
+          } catch (e) {
+            MP.open = false;
+            KZ.lastError = e.message;
+          }
+          return null;
+        }
         if (S.open) {
           try {
             if (RT.draw()) return null;

@@ -15,9 +15,6 @@
   const fn = (f) => typeof f === 'function';
   const rand = (a, b) => a + Math.random() * (b - a);
   const isEvo = () => !!(G.diff && G.diff.evo);
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
   const banner = (s, col, dur, sub) => (KZ.ui && fn(KZ.ui.banner) ? KZ.ui.banner(s, col, dur, sub) : null);
   const caps = (s) => String(s).toLocaleUpperCase('fr-FR');
 
@@ -349,7 +346,7 @@
     s.tCard = 0;
     s.from = from || (G.state === 'roundEnd' ? 'roundEnd' : 'play');
     G.state = 'cards';
-    sfx('buy');
+    KZ.playSound('buy');
   };
 
   let lastFanfare = -1e9;
@@ -367,7 +364,7 @@
     const now = G.clock || 0;
     if (now - lastFanfare >= 0.25) {
       lastFanfare = now;
-      sfx('fanfare');
+      KZ.playSound('fanfare');
     }
     if (s.pending > 0) {
       s.pending--;

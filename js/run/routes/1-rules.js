@@ -17,9 +17,6 @@
   const KZ = window.KZ;
   const G = KZ.G;
   const fn = (f) => typeof f === 'function';
-  const sfx = (n, gap) => {
-    if (KZ.audio && fn(KZ.audio.play)) KZ.audio.play(n, gap);
-  };
   const banner = (s, col, dur, sub) => (KZ.ui && fn(KZ.ui.banner) ? KZ.ui.banner(s, col, dur, sub) : null);
   const tens = (v) => Math.round(v / 10) * 10;
   const perWorld = () => KZ.ROUNDS_PER_PLANET || 5;
@@ -378,24 +375,24 @@
     const o = which && typeof which === 'object' ? st.offers.find((q) => sameOffer(q, which)) : st.offers[which];
     if (!o || o.sold) return { ok: false, why: 'none' };
     if (!st.scam && !stillSold(o)) {
-      sfx('nope');
+      KZ.playSound('nope');
       return { ok: false, why: 'owned' };
     }
     if (!(o.price <= (G.money || 0))) {
-      sfx('nope');
+      KZ.playSound('nope');
       return { ok: false, why: 'money' };
     }
     G.money -= o.price;
     if (st.scam) {
       st.robbed = o.price;
       bump('scams');
-      sfx('nope');
+      KZ.playSound('nope');
       save();
       return { ok: true, robbed: true };
     }
     o.sold = true;
     give(o);
-    sfx('buy');
+    KZ.playSound('buy');
     save();
     return { ok: true };
   };
@@ -445,7 +442,7 @@
     if (!st || st.type !== 'event' || st.res) return null;
     const ch = R.eventChoices()[i];
     if (!ch || !ch.ok) {
-      sfx('nope');
+      KZ.playSound('nope');
       return null;
     }
     const p = G.p;
@@ -474,7 +471,7 @@
       p.hp = p.maxHp;
       st.res = 'Coque comme neuve !';
     } else st.res = 'Le cargo reprend sa route.';
-    sfx('click');
+    KZ.playSound('click');
     save();
     return st.res;
   };

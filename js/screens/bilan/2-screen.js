@@ -447,30 +447,46 @@
     const info = RT.runInfo();
     if (!info) return;
     const W = KZ.W || 960;
+    // a strip under the round-end window (which ends at 488), clear of its Continuer button
     const w = Math.min(640, W - 30),
+      h = 48,
       x = (W - w) / 2,
-      y = 430;
+      y = (KZ.H || 540) - h - 2;
     const c = ctx();
     c.save();
     c.globalAlpha *= clamp((t - 0.9) / 0.4, 0, 1);
-    TH.surface(x, y, w, 100, { kind: 'card', col: TH.relief.col.card });
+    TH.surface(x, y, w, h, { kind: 'card', col: TH.relief.col.card });
     const rep = (info.rep0 || 0) + (info.total || 0);
     const pg = RT.progress(rep);
-    TH.txt('Route du chasseur', x + 16, y + 28, { size: 20 });
-    TH.txt('+' + fmt(Math.round(info.total || 0)) + ' réputation', x + w - 16, y + 28, {
-      size: 20,
+    const head = 'Route du chasseur';
+    TH.txt(head, x + 14, y + 16, { size: 17, base: 'middle' });
+    TH.txt('Niveau ' + pg.lvl, x + 24 + TH.tw(head, 17), y + 16, {
+      size: 16,
+      base: 'middle',
+      color: TH.dim,
+      plain: true,
+    });
+    TH.txt('+' + fmt(Math.round(info.total || 0)) + ' réputation', x + w - 14, y + 16, {
+      size: 17,
       align: 'right',
+      base: 'middle',
       color: TH.good,
     });
-    TH.txt('Niveau ' + pg.lvl, x + 16, y + 56, { size: 18, plain: true });
-    TH.bar(x + 110, y + 48, w - 130, 12, pg.frac, null, { col: TH.good });
+    const bw = Math.round(w * 0.36);
+    TH.bar(x + 14, y + 30, bw, 9, pg.frac, null, { col: TH.good });
     const gained = pg.lvl - (info.lvl0 || 0);
     const next = pg.next ? pg.next.name : '';
     const line =
       gained > 0
         ? gained + (gained > 1 ? ' niveaux gagnés' : ' niveau gagné') + ' · encore ' + pg.left + ' : ' + next
         : 'encore ' + pg.left + ' : ' + next;
-    TH.txt(TH.fit(line, w - 32, 17), x + 16, y + 84, { size: 17, color: gained > 0 ? TH.good : TH.dim, plain: true });
+    TH.txt(TH.fit(line, w - bw - 42, 15), x + w - 14, y + 35, {
+      size: 15,
+      align: 'right',
+      base: 'middle',
+      color: gained > 0 ? TH.good : TH.dim,
+      plain: true,
+    });
     c.restore();
   };
 

@@ -152,9 +152,9 @@
       });
       c.restore();
     });
-    if (relics && KZ.relicsUI && fn(KZ.relicsUI.recapRow)) {
+    if (relics && KZ.relicsUi && fn(KZ.relicsUi.recapRow)) {
       try {
-        KZ.relicsUI.recapRow(lx + 10, ly + 46 + 3 * 62, lw - 20, 58);
+        KZ.relicsUi.recapRow(lx + 10, ly + 46 + 3 * 62, lw - 20, 58);
       } catch (e) {
         /* its own row */
       }

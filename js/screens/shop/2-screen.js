@@ -1,6 +1,7 @@
 // shop, second part: the shop screen. « I see MY SHIP, I pick a SLOT, I pick an ITEM, one
 // big button says exactly what happens. » The rail of slots, the catalogue in its well, the
-// item card with its live preview, the footer (hull gauge, message band, CONTINUER), and the
+// item card with its live preview, the footer (hull gauge, message band, the door to the
+// hunter's profile while the run has experience, CONTINUER), and the
 // warm-up that bakes the screen's images ahead in spare frames.
 // Publishes on KZ.ui: drawShop, shopLayout (after each draw), shopSetSlot, shopState,
 //   shopCatalogue; adds icon, textW and wrap to shopApi; registers the 'shop' warm-up.
@@ -630,7 +631,12 @@
       })
     )
       UI.repair();
-    band(wx + 372, fy, cx + cardW - cw - 14 - (wx + 372), tt);
+    // The hunter's profile, beside the message band, while the run has experience.
+    const bandEnd = cx + cardW - cw - 14,
+      profW = xpDoor() ? 124 : 0;
+    band(wx + 372, fy, bandEnd - (profW ? profW + 8 : 0) - (wx + 372), tt);
+    if (profW && TH.btn('Profil', bandEnd - profW, fy, profW, tt, { size: 18, minSize: 18, id: 'shop:profile' }))
+      KZ.xpUi.open('shop');
     const contHit = TH.btn('CONTINUER', W - 12 - cw, fy, cw, tt, { kind: 'primary', id: 'shop:cont', focus: false });
     // Space or C continue; so does the gamepad's Start (mapped to P), which has no other use here.
     const go = contHit || TH.hit(' ') || TH.hit('c') || TH.hit('p');
@@ -645,6 +651,7 @@
         list: { x: lx, y: ly, w: lw, h: lh },
         detail: { x: cx, y: top, w: cardW, h: content },
         cont: { x: W - 12 - cw, y: fy, w: cw, h: tt },
+        profile: profW ? { x: bandEnd - profW, y: fy, w: profW, h: tt } : null,
         buy: scr.buy,
         money: { x: W - 24 - 236, y: wy - 23, w: 236, h: 46 },
       };
@@ -1145,6 +1152,7 @@
   }
   // The purchase toast, then its ghost fading out over 0.24 s once the offer ends.
   const toastGhost = { u: null, t: 0 };
+  const xpDoor = () => !!(KZ.xp && fn(KZ.xp.active) && KZ.xp.active() && KZ.xpUi && fn(KZ.xpUi.open));
   function band(x, y, w, h) {
     if (w < 80) return;
     const live = UI.undoOpen() ? UI.undo : null;

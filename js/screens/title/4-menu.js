@@ -1,6 +1,6 @@
 // title, part 4 of 7: the title screen itself — the studio intro and the start screen on
 // the first showing of the page, then the menu: the logo in its corner, the contract tag
-// and the hunter's card under it, the column (one primary, the doors), the icon row, the
+// and the hunter's road badge under it, the column (one primary, the doors), the icon row, the
 // ship card, the footer and the studio credit; keyboard, mouse, touch and pad navigation.
 //
 // Publishes: KZ.titleMenu.layout(n, H) (the column's heights for n entries), act(id),
@@ -133,42 +133,12 @@
       return 0;
     }
   }
-  // The hunter's level card, when the experience module gives its figures.
-  function hunterCard(cx, y, tall) {
-    const X = KZ.xp;
-    const info = X && fn(X.card) ? X.card() : null;
-    if (!info) return 0;
-    const w = 300,
-      h = tall ? 86 : 60,
-      x = cx - w / 2;
-    TH.surface(x, y, w, h, { kind: 'card' });
-    TH.txt('Niv. ' + info.level, x + 14, y + 22, { size: 22, base: 'middle' });
-    TH.txt(KZ.fmt ? KZ.fmt(info.rep || 0) + ' REP' : info.rep + ' REP', x + w - 14, y + 22, {
-      size: 18,
-      base: 'middle',
-      align: 'right',
-      color: TH.dim,
-      plain: true,
-    });
-    const seg = (w - 28 - 18) / 10;
-    for (let i = 0; i < 10; i++) {
-      const on = i < Math.round(clamp(info.frac || 0, 0, 1) * 10);
-      KZ.ctx.fillStyle = on ? TH.c2 : TH.relief.col.track;
-      KZ.ctx.fillRect(x + 14 + i * (seg + 2), y + 38, seg, 8);
-    }
-    if (tall && info.next)
-      TH.txt(
-        TH.fit(`encore ${info.left} : ${String(info.next).replace(/^(Relique|Mutateur|Titre) : /, '')}`, w - 28, 18),
-        x + 14,
-        y + 66,
-        {
-          size: 18,
-          base: 'middle',
-          color: TH.dim,
-          plain: true,
-        },
-      );
-    return h;
+  // The hunter's road badge (level, reputation, the next reward), when the road is there.
+  function roadBadge(cx, y) {
+    const RT = KZ.route;
+    if (!RT || !fn(RT.titleBadge)) return 0;
+    RT.titleBadge(KZ.ctx, cx, y, 300, 1);
+    return 64;
   }
   // The ship card, when the collection has a garage to open.
   const garage = () => !!(KZ.collection && fn(KZ.collection.openGarage));
@@ -504,7 +474,7 @@
       c.save();
       c.globalAlpha *= a;
       const th = contractTag(L.cx, tagY);
-      hunterCard(L.cx, tagY + th + 16, H > 520);
+      roadBadge(L.cx, tagY + th + 8);
       c.restore();
       action = menu(hasSave, dt);
       footer(W, H, a);

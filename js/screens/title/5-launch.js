@@ -41,7 +41,9 @@
   const cardMode = () => !!diffRow(diffKey()).evo;
   const openShips = () => (M() ? M().SHIPS.filter((s) => M().shipOpen(s)) : []);
   const ascMax = () => (M() ? M().ascMax() : 0);
-  const mutators = () => (KZ.mutators && fn(KZ.mutators.open) ? KZ.mutators : null);
+  // the « Mutateurs » button, once the hunter's road has opened one (else the locked card)
+  const mutators = () =>
+    KZ.mutators && fn(KZ.mutators.open) && (!fn(KZ.mutators.unlocked) || KZ.mutators.unlocked()) ? KZ.mutators : null;
   const worldJump = () =>
     (KZ.titleExtras || []).find((x) => x && x.id === 'worldjump' && (!fn(x.show) || x.show()) && fn(x.act)) || null;
 
@@ -127,6 +129,8 @@
   function pickCell(i) {
     S.cell = i;
     if (i === 2) {
+      // the online window takes the launch panel's place
+      close();
       if (KZ.onlineUI) KZ.onlineUI.open();
       return;
     }
@@ -320,7 +324,7 @@
     if (mu) {
       const n = fn(mu.count) ? mu.count() : 0,
         f = fn(mu.factor) ? mu.factor() : 1;
-      const label = 'Mutateurs' + (n ? ` ${n} · ×${f.toFixed(2)}` : '');
+      const label = 'Mutateurs' + (n ? ` ${n} · ×${f.toFixed(2).replace('.', ',')}` : '');
       if (TH.btn(label, bx, y, bw, h, { id: 'lmu', kind: 'danger', size: 22, disabled: off })) mu.open();
       bx += bw + 10;
     }
