@@ -257,4 +257,14 @@ test("the title's road door and the launch panel's mutator panel", async () => {
   assert.deepEqual(Array.from(KZ.profile.get('lastMut')), ['essaim']);
   assert.equal(KZ.mutators.count(), 1);
   assert.equal(KZ.mutators.factor(), 1.25);
+
+  // the window's own cross closes it too, and the launch panel stays
+  KZ.mutators.open();
+  sb.frames(40);
+  const W = KZ.W,
+    w = Math.min(1100, W - 20);
+  sb.click((W - w) / 2 + w - 8, 46);
+  sb.frames(3);
+  assert.equal(KZ.mutators.isOpen(), false, 'the cross closes the panel');
+  assert.equal(KZ.titleLaunch.isOpen(), true);
 });

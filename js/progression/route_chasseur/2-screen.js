@@ -630,7 +630,7 @@
     if (KZ.profile) KZ.profile.set('lastMut', P.mut.slice());
     const by = sc.y + sc.h - 80;
     TH.txt('Score ×' + comma(RT.mutMul(P.mut)), x, by + 26, { size: 28, base: 'middle', color: '#ffe14a' });
-    let r = null;
+    let r = sc.back ? 'close' : null;
     if (TH.btn('Retour', x + w - 500, by, 190, 54, { id: 'mut:back' }) || TH.hit('escape')) r = 'close';
     if (TH.btn('Valider', x + w - 300, by, 300, 54, { id: 'mut:ok', kind: 'primary' }) || TH.hit('enter')) r = 'close';
     if (fn(sc.end)) sc.end();
