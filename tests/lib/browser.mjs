@@ -163,7 +163,7 @@ export function frames(page, n = 2) {
  * a stand-in gamepad). Pages of one browser share its storage.
  * Returns helpers: page, errors (console errors and page errors), missing (names of
  * "missing" image warnings), failedLoads (URLs the server refused), kz() (window.__kz), evaluate(fn, arg), state(),
- * waitState(s), step(n) (stops the live loop and advances exactly n steps),
+ * waitState(s) (for any state but the title, also every picture loaded), step(n) (stops the live loop and advances exactly n steps),
  * screenshot(name) (build/screenshots/<name>.png), close().
  */
 export async function openGame({
@@ -222,6 +222,13 @@ export async function openGame({
         timeout,
         polling: 50,
       });
+      // The title opens on its own pictures while the rest load behind it; anything else is
+      // tested once every picture is in (until then the game shows its loading card).
+      if (s !== 'title')
+        await page.waitForFunction(() => !window.KZ.preload || window.KZ.preload.done, null, {
+          timeout: 60000,
+          polling: 50,
+        });
     },
     step: (n) =>
       page.evaluate((k) => {
