@@ -96,6 +96,14 @@ test('a fresh profile shows the « on until refused » toggles on; Tab, sliders 
   tap(sb, 'Tab');
   sb.keyUp('Shift');
   assert.equal(U.tab, U.TABS.length - 1, 'and wraps from the first to the last');
+  // a quick Maj+Tab: both keys up again before the next frame reads them
+  sb.key('Shift');
+  sb.key('Tab', 'keydown', { shiftKey: true });
+  sb.keyUp('Tab');
+  sb.keyUp('Shift');
+  sb.frame();
+  assert.equal(U.tab, U.TABS.length - 2, 'a quick Maj+Tab still goes back');
+  tap(sb, 'Tab');
   tap(sb, 'Tab');
   tap(sb, 'Tab');
   assert.equal(U.tab, 1);

@@ -595,8 +595,8 @@ export async function gameSandbox(options = {}) {
       const r = canvas.getBoundingClientRect();
       return [r.left + (x / win.KZ.W) * r.width, r.top + (y / 540) * r.height];
     },
-    key(k, type = 'keydown') {
-      return fire(win, type, { key: k });
+    key(k, type = 'keydown', props = {}) {
+      return fire(win, type, { key: k, ...props });
     },
     keyUp(k) {
       return fire(win, 'keyup', { key: k });

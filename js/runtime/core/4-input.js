@@ -100,6 +100,8 @@
   window.addEventListener('keydown', (e) => {
     const k = String(e.key || '').toLowerCase();
     if (!I.keys[k]) I.pressed[k] = true;
+    // with Maj held at the press itself: a quick Maj+Tab may release Maj before the frame reads it
+    if (e.shiftKey && k !== 'shift') I.pressed['shift+' + k] = true;
     I.keys[k] = true;
     unlock();
     if (NO_DEFAULT.has(k)) e.preventDefault();

@@ -125,7 +125,7 @@
     if (!T.blocked) {
       if (T.hit('tab')) {
         // Maj+Tab goes back; the page keeps the key, so the focus never leaves the window
-        const back = fn(KZ.key) && KZ.key('shift');
+        const back = (fn(KZ.hit) && KZ.hit('shift+tab')) || (fn(KZ.key) && KZ.key('shift'));
         tab = (tab + (back ? tabs.length - 1 : 1)) % tabs.length;
         focus = 0;
       }
