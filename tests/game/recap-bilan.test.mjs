@@ -3,7 +3,7 @@
 // record in the profile, the rank over the rounds played, and where it is not shown).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gameSandbox } from '../lib/sandbox.mjs';
+import { gameSandbox, drawnTexts } from '../lib/sandbox.mjs';
 import { bossSandbox, PLAIN, entered } from './boss-kit.mjs';
 
 async function page(o = {}) {
@@ -11,21 +11,7 @@ async function page(o = {}) {
   await sb.until(() => sb.G.state === 'title', 50);
   return sb;
 }
-function texts(sb, fn) {
-  const TH = sb.KZ.TH;
-  const out = [];
-  const txt = TH.txt;
-  TH.txt = function (s, ...a) {
-    out.push(String(s));
-    return txt.call(this, s, ...a);
-  };
-  try {
-    fn();
-  } finally {
-    TH.txt = txt;
-  }
-  return out;
-}
+const texts = drawnTexts;
 // A creature hit by one projectile of a gun, as the bullet update runs it.
 function bulletHit(KZ, G, e, dmg, tags) {
   const b = Object.assign({ x: e.x, y: e.y, dmg, dead: false }, tags);

@@ -3,29 +3,14 @@
 // with each of its ways out (download, share sheet, failures).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gameSandbox } from '../lib/sandbox.mjs';
+import { gameSandbox, drawnTexts } from '../lib/sandbox.mjs';
 
 async function page(o = {}) {
   const sb = await gameSandbox({ seed: 3, ...o });
   await sb.until(() => sb.G.state === 'title', 50);
   return sb;
 }
-// Every string the theme kit writes during fn().
-function texts(sb, fn) {
-  const TH = sb.KZ.TH;
-  const out = [];
-  const txt = TH.txt;
-  TH.txt = function (s, ...a) {
-    out.push(String(s));
-    return txt.call(this, s, ...a);
-  };
-  try {
-    fn();
-  } finally {
-    TH.txt = txt;
-  }
-  return out;
-}
+const texts = drawnTexts;
 
 test('the score weighs bounty, stage, difficulty and the campaign mutators', async () => {
   const { KZ, G } = await page();

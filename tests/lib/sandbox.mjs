@@ -651,3 +651,20 @@ function safeJson(x) {
     return String(x);
   }
 }
+
+/** Every string the theme kit writes (TH.txt) while fn() runs in the sandbox's page. */
+export function drawnTexts(sb, fn) {
+  const TH = sb.KZ.TH;
+  const out = [];
+  const txt = TH.txt;
+  TH.txt = function (s, ...a) {
+    out.push(String(s));
+    return txt.call(this, s, ...a);
+  };
+  try {
+    fn();
+  } finally {
+    TH.txt = txt;
+  }
+  return out;
+}
