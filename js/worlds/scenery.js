@@ -742,8 +742,10 @@
   KZ.makeBackdrop = function (world) {
     const w = world || G.planet || KZ.PLANETS[0];
     const built = buildWorld(w);
+    // The backdrop's own generator: its streaks never draw from the game's random numbers,
+    // so a seeded round plays the same whatever the wall clock says.
     const r = rng(Date.now() >>> 0);
-    const bd = { world: w, built, x: [0, 0, 0], floor: 0, streaks: [], marks: [], parts: [], t: 0 };
+    const bd = { world: w, built, x: [0, 0, 0], floor: 0, streaks: [], marks: [], parts: [], t: 0, rnd: r };
     for (let i = 0; i < 8; i++)
       bd.streaks.push({ x: r() * KZ.W, y: 40 + r() * 380, len: 60 + r() * 140, v: 500 + r() * 500 });
     for (let i = 0; i < 16; i++)
@@ -764,8 +766,9 @@
     for (const s of bd.streaks) {
       s.x -= s.v * sp * dt;
       if (s.x + s.len < 0) {
-        s.x = KZ.W + Math.random() * 200;
-        s.y = 40 + Math.random() * 380;
+        const r = bd.rnd || Math.random;
+        s.x = KZ.W + r() * 200;
+        s.y = 40 + r() * 380;
       }
     }
     for (const m of bd.marks) {

@@ -47,7 +47,8 @@ async function run(item, seed = 5) {
     return text(x, y, s, ...a);
   };
   // A still boss part with a weak point, for the items that look for one.
-  const part = { x: 760, y: 240, r: 30, weak: true, mult: 1, alive: true };
+  // (placed as the framework places a part: the boss's position plus the part's offset)
+  const part = { x: 760, y: 240, dx: 0, dy: 0, r: 30, weak: true, mult: 1, alive: true };
   G.boss = { x: 760, y: 240, hp: 5000, parts: [part], entering: false };
   KZ.bossPointHit = (x, y, r) => Math.hypot(x - part.x, y - part.y) < r + part.r;
   KZ.bossNearestPart = (x, y, range) => (Math.hypot(x - part.x, y - part.y) < range ? part : null);
@@ -58,6 +59,7 @@ async function run(item, seed = 5) {
     dashAt = null,
     hpBefore = null,
     rocketAt = null;
+  const row = [];
   for (let i = 0; i < 60 * 7; i++) {
     if (i === 30) KZ.actUse(p, 0);
     if (i % 60 === 20) {
@@ -82,7 +84,11 @@ async function run(item, seed = 5) {
         // a tough row in the line of fire, for what pierces
         const e = still(KZ.spawn('kessa_jelly', x, KZ.muzzle(p).y));
         if (e) e.hp = 1e4;
+        if (e) row.push(e);
       }
+    // The ship drifts before its first shot: the row follows its muzzle for the first
+    // volleys, then steps out of the line of fire and lets the shots reach the boss.
+    for (const e of row) e.y = i < 150 ? KZ.muzzle(p).y : 470;
     if (i % 30 === 0) {
       still(KZ.spawn('kessa_jelly', 420 + (i % 90), 200 + (i % 140)));
       G.coins.push({ x: p.x + 140, y: p.y + 30, vx: 0, vy: 0, t: 0, g: 0, v: 1, dead: false });
