@@ -82,6 +82,10 @@ try {
         draw();
         const t1 = performance.now();
         TH.endFrame();
+        // Headless Chromium rasterises the canvas in software, in one go when its list of
+        // recorded drawing gets long: a pixel read here does that work untimed, so the
+        // samples hold the script's own time.
+        KZ.ctx.getImageData(0, 0, 1, 1);
         return t1 - t0;
       };
       const stats = (list) => {
