@@ -3,15 +3,13 @@
 // Pictures of these screens: scripts/review-screens.sh title bot-run.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startLauncher, startBrowser, openGame, frames } from '../lib/browser.mjs';
+import { startLauncher, openGame, frames } from '../lib/browser.mjs';
 
-let launcher, browser;
+let launcher;
 before(async () => {
   launcher = await startLauncher();
-  browser = await startBrowser();
 });
 after(async () => {
-  if (browser) await browser.close();
   if (launcher) await launcher.stop();
 });
 
@@ -20,7 +18,7 @@ for (const [width, W] of [
   [1260, 1260],
 ]) {
   test(`the page reaches the title with no script error at ${width}×540`, async () => {
-    const game = await openGame({ launcher, browser, width, height: 540 });
+    const game = await openGame({ launcher, width, height: 540 });
     try {
       await game.waitState('title');
       await frames(game.page, 40); // the title's entrance plays without an error
@@ -40,7 +38,7 @@ for (const [width, W] of [
 }
 
 test('?bot=1&speed=8 starts a run and __kz reports state, world, round, hull and money', async () => {
-  const game = await openGame({ launcher, browser, params: { bot: 1, speed: 8 } });
+  const game = await openGame({ launcher, params: { bot: 1, speed: 8 } });
   try {
     await game.waitState('play');
     await game.page.waitForFunction(() => window.__kz && window.__kz.log.length > 0 && window.KZ.G.clock > 2, null, {
@@ -64,4 +62,50 @@ test('?bot=1&speed=8 starts a run and __kz reports state, world, round, hull and
   } finally {
     await game.close();
   }
+});
+
+// Games that follow each other on one launcher share a page (the next one loads from the
+// browser's cache): each still starts on empty storage, at its own width, hearing only its
+// own console; a game with an init script gets a page of its own, which is never passed on.
+test('a game that follows another on the same launcher starts clean', async () => {
+  const first = await openGame({ launcher, width: 1260 });
+  await first.waitState('title');
+  await first.evaluate(() => {
+    localStorage.setItem('kz_diff', 'impossible');
+    document.cookie = 'kz_left=1';
+  });
+  const page = first.page;
+  await first.close();
+  const next = await openGame({ launcher, width: 960 });
+  try {
+    assert.equal(next.page, page, "the closed game's page is reused");
+    await next.waitState('title');
+    const seen = await next.evaluate(() => ({
+      W: KZ.W,
+      diff: localStorage.getItem('kz_diff'),
+      cookie: document.cookie,
+    }));
+    assert.deepEqual(seen, { W: 960, diff: null, cookie: '' });
+    await next.evaluate(() => console.error('heard once'));
+    assert.deepEqual(next.errors, ['heard once']);
+    assert.deepEqual(first.errors, []);
+  } finally {
+    await next.close();
+  }
+  const withInit = await openGame({ launcher, init: () => localStorage.setItem('kz_diff', 'hard') });
+  try {
+    assert.notEqual(withInit.page, page, 'an init script gets a page of its own');
+    await withInit.waitState('title');
+  } finally {
+    await withInit.close();
+  }
+  const last = await openGame({ launcher });
+  try {
+    assert.equal(last.page, page, 'the kept page is still the one handed out');
+    await last.waitState('title');
+    assert.equal(await last.evaluate(() => localStorage.getItem('kz_diff')), null);
+  } finally {
+    await last.close();
+  }
+  assert.equal(withInit.page.isClosed(), true, 'the page with an init script was closed');
 });

@@ -106,8 +106,60 @@ function releaseShared() {
     const b = shared;
     shared = null;
     sharedIdle = null;
+    spare.clear();
     if (b) b.then((x) => x.close()).catch(() => {});
   }, 1000);
+}
+
+// A closed game's page is kept, parked on about:blank, for the next game on the same launcher
+// address: its context's HTTP cache already holds the page and its pictures, so the next game
+// starts in a fraction of the time a fresh context takes. The next game still starts on empty
+// storage (the origin's storage is wiped before it loads) and its own viewport. Pages that
+// carried an init script or listeners of a test's own are not kept.
+const spare = new Map(); // launcher origin -> { context, page }
+const ownListeners = new WeakMap(); // page -> its listener counts before any game's
+
+function listenerCounts(page) {
+  return new Map(page.eventNames().map((e) => [e, page.listenerCount(e)]));
+}
+function onlyOwnListeners(page) {
+  const was = ownListeners.get(page);
+  if (!was) return false;
+  const now = listenerCounts(page);
+  return now.size === was.size && [...now].every(([e, n]) => was.get(e) === n);
+}
+
+async function parkPage(base, context, page) {
+  if (spare.has(base) || !shared || page.isClosed() || !onlyOwnListeners(page)) return false;
+  try {
+    await page.goto('about:blank');
+  } catch {
+    return false;
+  }
+  if (spare.has(base) || !shared) return false;
+  spare.set(base, { context, page });
+  return true;
+}
+
+async function takeSparePage(base, width, height) {
+  const kept = spare.get(base);
+  if (!kept) return null;
+  spare.delete(base);
+  const { context, page } = kept;
+  try {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Storage.clearDataForOrigin', {
+      origin: base,
+      storageTypes: 'cookies,local_storage,indexeddb,websql,file_systems,cache_storage,service_workers',
+    });
+    await cdp.detach();
+    await context.clearCookies();
+    await page.setViewportSize({ width, height });
+    return kept;
+  } catch {
+    await context.close().catch(() => {});
+    return null;
+  }
 }
 
 /**
@@ -158,9 +210,11 @@ export function frames(page, n = 2) {
 /**
  * Opens the game page with URL parameters. Options: params (object), width, height,
  * launcher (a running one to reuse; else one is started and stopped with the page),
- * browser (a running startBrowser() to open a new page in; else the page gets a fresh
- * context of the process's shared Chromium), init (a function run in the page before its own scripts, e.g.
- * a stand-in gamepad). Pages of one browser share its storage.
+ * browser (a running startBrowser() to open a new page in; else the page comes from the
+ * process's shared Chromium: a fresh context, or the page a closed game on the same launcher
+ * left, its storage wiped), init (a function run in the page before its own scripts, e.g.
+ * a stand-in gamepad; such a page is never kept for another game). Pages of one browser
+ * share its storage.
  * Returns helpers: page, errors (console errors and page errors), missing (names of
  * "missing" image warnings), failedLoads (URLs the server refused), kz() (window.__kz), evaluate(fn, arg), state(),
  * waitState(s) (for any state but the title, also every picture loaded), step(n) (stops the live loop and advances exactly n steps),
@@ -183,8 +237,14 @@ export async function openGame({
     await page.setViewportSize({ width, height });
   } else {
     try {
-      context = await (await takeShared()).newContext({ viewport: { width, height } });
-      page = await context.newPage();
+      const b = await takeShared();
+      const kept = init ? null : await takeSparePage(srv.base, width, height);
+      if (kept) ({ context, page } = kept);
+      else {
+        context = await b.newContext({ viewport: { width, height } });
+        page = await context.newPage();
+        ownListeners.set(page, listenerCounts(page));
+      }
     } catch (e) {
       if (context) await context.close().catch(() => {});
       releaseShared();
@@ -195,7 +255,7 @@ export async function openGame({
   const errors = [];
   const missing = [];
   const failedLoads = [];
-  page.on('console', (m) => {
+  const onConsole = (m) => {
     const text = m.text();
     // The browser's own line for a 404 is not a script error: the game reports
     // missing images itself with "missing" warnings.
@@ -203,8 +263,10 @@ export async function openGame({
       failedLoads.push((m.location() || {}).url || text);
     else if (m.type() === 'error') errors.push(text);
     else if (m.type() === 'warning' && text.startsWith('missing')) missing.push(text.slice(8));
-  });
-  page.on('pageerror', (e) => errors.push(String(e && e.stack ? e.stack : e)));
+  };
+  const onPageError = (e) => errors.push(String(e && e.stack ? e.stack : e));
+  page.on('console', onConsole);
+  page.on('pageerror', onPageError);
   if (init) await page.addInitScript(init);
   const q = new URLSearchParams(Object.entries(params).map(([k, v]) => [k, String(v)])).toString();
   await page.goto(`${srv.base}/index.html${q ? '?' + q : ''}`, { waitUntil: 'load' });
@@ -244,7 +306,9 @@ export async function openGame({
     async close() {
       if (browser) await page.close().catch(() => {});
       else {
-        await context.close().catch(() => {});
+        page.off('console', onConsole);
+        page.off('pageerror', onPageError);
+        if (own || init || !(await parkPage(srv.base, context, page))) await context.close().catch(() => {});
         releaseShared();
       }
       if (own) await srv.stop();
