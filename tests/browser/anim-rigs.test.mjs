@@ -6,7 +6,7 @@
 // break-up of every creature), rig-bones-<w>.png, rig-bestiary-<w>.png.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openGame, startLauncher, startBrowser } from '../lib/browser.mjs';
+import { openGame, startLauncher, frames } from '../lib/browser.mjs';
 
 const P1 = ['p1_skimmer', 'p1_gardien', 'p1_libellule', 'p1_scorpion', 'p1_porteur', 'p1_plongeur'];
 let launcher;
@@ -17,11 +17,6 @@ test.after(async () => {
   if (launcher) await launcher.stop();
 });
 
-async function open(width, params) {
-  const browser = await startBrowser({ width, height: 540 });
-  const game = await openGame({ launcher, browser, width, params });
-  return { game, browser };
-}
 const clean = (game) => {
   assert.deepEqual(game.errors, [], 'no console error');
   assert.deepEqual(game.missing, [], 'no missing picture');
@@ -30,7 +25,7 @@ const clean = (game) => {
 
 for (const width of [960, 1260]) {
   test(`lab at ${width}: the chapter-1 creatures on their rigs, stepped exactly`, { timeout: 120000 }, async () => {
-    const { game, browser } = await open(width, { labo: 1, manual: 1, planet: 0, cast: P1.join(',') });
+    const game = await openGame({ launcher, width, params: { labo: 1, manual: 1, planet: 0, cast: P1.join(',') } });
     try {
       await game.waitState('lab', 30000);
       const info = await game.evaluate(() => {
@@ -53,7 +48,7 @@ for (const width of [960, 1260]) {
           rig: window.KZ.G.enemies.map((e) => Array.from(e.rg.a)),
         }));
       const a = await snap();
-      await game.page.waitForTimeout(400);
+      await frames(game.page, 24);
       assert.deepEqual(await snap(), a, 'the manual lab does not run on its own');
       await game.evaluate(() => window.KZ.labTick(30));
       const b = await snap();
@@ -78,12 +73,12 @@ for (const width of [960, 1260]) {
       assert.equal(left, 0, 'every piece gone');
       clean(game);
     } finally {
-      await browser.close();
+      await game.close();
     }
   });
 
   test(`rig studio at ${width}: the contact sheet of every creature`, { timeout: 120000 }, async () => {
-    const { game, browser } = await open(width, { rigshow: 1 });
+    const game = await openGame({ launcher, width, params: { rigshow: 1 } });
     try {
       await game.waitState('rigshow', 30000);
       const n = await game.evaluate(() => {
@@ -100,12 +95,12 @@ for (const width of [960, 1260]) {
       await game.screenshot(`rig-bones-${width}`);
       clean(game);
     } finally {
-      await browser.close();
+      await game.close();
     }
   });
 
   test(`bestiary at ${width}: the creatures animated through their rigs`, { timeout: 120000 }, async () => {
-    const { game, browser } = await open(width, { bestiaire: 1 });
+    const game = await openGame({ launcher, width, params: { bestiaire: 1 } });
     try {
       await game.waitState('bestiary', 30000);
       await game.evaluate(() => {
@@ -116,13 +111,13 @@ for (const width of [960, 1260]) {
       await game.screenshot(`rig-bestiary-${width}`);
       clean(game);
     } finally {
-      await browser.close();
+      await game.close();
     }
   });
 }
 
 test('a missing atlas: the creature is drawn flat and nothing fails', { timeout: 120000 }, async () => {
-  const { game, browser } = await open(960, { start: '0,1', god: 1 });
+  const game = await openGame({ launcher, width: 960, params: { start: '0,1', god: 1 } });
   try {
     await game.waitState('play', 30000);
     const r = await game.evaluate(() => {
@@ -139,6 +134,6 @@ test('a missing atlas: the creature is drawn flat and nothing fails', { timeout:
     assert.deepEqual(r, { has: false, drawn: false });
     assert.deepEqual(game.errors, []);
   } finally {
-    await browser.close();
+    await game.close();
   }
 });

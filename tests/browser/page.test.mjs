@@ -66,7 +66,7 @@ test('?bot=1&speed=8 starts a run and __kz reports state, world, round, hull and
 
 // Games that follow each other on one launcher share a page (the next one loads from the
 // browser's cache): each still starts on empty storage, at its own width, hearing only its
-// own console; a game with an init script gets a page of its own, which is never passed on.
+// own console and its own init script, never the earlier game's.
 test('a game that follows another on the same launcher starts clean', async () => {
   const first = await openGame({ launcher, width: 1260 });
   await first.waitState('title');
@@ -94,18 +94,18 @@ test('a game that follows another on the same launcher starts clean', async () =
   }
   const withInit = await openGame({ launcher, init: () => localStorage.setItem('kz_diff', 'hard') });
   try {
-    assert.notEqual(withInit.page, page, 'an init script gets a page of its own');
+    assert.equal(withInit.page, page);
     await withInit.waitState('title');
+    assert.equal(await withInit.evaluate(() => localStorage.getItem('kz_diff')), 'hard');
   } finally {
     await withInit.close();
   }
   const last = await openGame({ launcher });
   try {
-    assert.equal(last.page, page, 'the kept page is still the one handed out');
+    assert.equal(last.page, page);
     await last.waitState('title');
-    assert.equal(await last.evaluate(() => localStorage.getItem('kz_diff')), null);
+    assert.equal(await last.evaluate(() => localStorage.getItem('kz_diff')), null, 'the init script was removed');
   } finally {
     await last.close();
   }
-  assert.equal(withInit.page.isClosed(), true, 'the page with an init script was closed');
 });

@@ -114,8 +114,8 @@ function releaseShared() {
 // A closed game's page is kept, parked on about:blank, for the next game on the same launcher
 // address: its context's HTTP cache already holds the page and its pictures, so the next game
 // starts in a fraction of the time a fresh context takes. The next game still starts on empty
-// storage (the origin's storage is wiped before it loads) and its own viewport. Pages that
-// carried an init script or listeners of a test's own are not kept.
+// storage (the origin's storage is wiped before it loads), its own viewport and init script
+// (the earlier game's is removed). Pages that carry listeners of a test's own are not kept.
 const spare = new Map(); // launcher origin -> { context, page }
 const ownListeners = new WeakMap(); // page -> its listener counts before any game's
 
@@ -213,8 +213,7 @@ export function frames(page, n = 2) {
  * browser (a running startBrowser() to open a new page in; else the page comes from the
  * process's shared Chromium: a fresh context, or the page a closed game on the same launcher
  * left, its storage wiped), init (a function run in the page before its own scripts, e.g.
- * a stand-in gamepad; such a page is never kept for another game). Pages of one browser
- * share its storage.
+ * a stand-in gamepad; removed when the game closes). Pages of one browser share its storage.
  * Returns helpers: page, errors (console errors and page errors), missing (names of
  * "missing" image warnings), failedLoads (URLs the server refused), kz() (window.__kz), evaluate(fn, arg), state(),
  * waitState(s) (for any state but the title, also every picture loaded), step(n) (stops the live loop and advances exactly n steps),
@@ -238,7 +237,7 @@ export async function openGame({
   } else {
     try {
       const b = await takeShared();
-      const kept = init ? null : await takeSparePage(srv.base, width, height);
+      const kept = await takeSparePage(srv.base, width, height);
       if (kept) ({ context, page } = kept);
       else {
         context = await b.newContext({ viewport: { width, height } });
@@ -267,7 +266,7 @@ export async function openGame({
   const onPageError = (e) => errors.push(String(e && e.stack ? e.stack : e));
   page.on('console', onConsole);
   page.on('pageerror', onPageError);
-  if (init) await page.addInitScript(init);
+  const initScript = init ? await page.addInitScript(init) : null;
   const q = new URLSearchParams(Object.entries(params).map(([k, v]) => [k, String(v)])).toString();
   await page.goto(`${srv.base}/index.html${q ? '?' + q : ''}`, { waitUntil: 'load' });
   const game = {
@@ -308,7 +307,13 @@ export async function openGame({
       else {
         page.off('console', onConsole);
         page.off('pageerror', onPageError);
-        if (own || init || !(await parkPage(srv.base, context, page))) await context.close().catch(() => {});
+        const removed =
+          !initScript ||
+          (await initScript.dispose().then(
+            () => true,
+            () => false,
+          ));
+        if (own || !removed || !(await parkPage(srv.base, context, page))) await context.close().catch(() => {});
         releaseShared();
       }
       if (own) await srv.stop();
