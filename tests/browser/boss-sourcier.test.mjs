@@ -6,7 +6,7 @@
 // on would otherwise level the hunter up and open the talent choice over his fight.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openGame, startLauncher } from '../lib/browser.mjs';
+import { openGame, startLauncher, frames } from '../lib/browser.mjs';
 import { openFight, toPhase, stepUntil } from '../lib/boss-page.mjs';
 
 const faults = (errors) => errors.filter((e) => !/Failed to load resource/.test(e));
@@ -97,7 +97,7 @@ for (const width of [960, 1260]) {
         });
         await stepUntil(game, "G.state === 'gameover'", { n: 5 });
         await game.evaluate(() => (window.KZ.labManual = false));
-        await game.page.waitForTimeout(600);
+        await frames(game.page, 36);
         await game.screenshot(`sourcier-${width}-retry-offer`);
         const offer = await game.evaluate(() => ({ can: window.KZ.retry.can(), cost: window.KZ.retry.cost() }));
         assert.deepEqual(offer, { can: true, cost: 200 });

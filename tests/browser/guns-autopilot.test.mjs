@@ -11,7 +11,7 @@ const GUNS = ['petoire', 'p_pulse', 'p_vent', 'p_arc', 'p_flak', 'p_mine', 'p_ga
 let launcher, game;
 before(async () => {
   launcher = await startLauncher();
-  game = await openGame({ launcher, params: { start: '0,1', god: 1, speed: 8 } });
+  game = await openGame({ launcher, params: { start: '0,1', god: 1, speed: 16 } });
   await game.waitState('play');
 });
 after(async () => {

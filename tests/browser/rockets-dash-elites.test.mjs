@@ -66,7 +66,7 @@ test('each rocket bought in the shop and fired in a round damages a creature', a
 
 for (const diff of DIFFS) {
   test(`the autopilot plays a Kessa round on ${diff} without a console error`, async () => {
-    const game = await openGame({ launcher, params: { bot: 1, speed: 16, start: '0,2', diff, elite: 0.3, god: 1 } });
+    const game = await openGame({ launcher, params: { bot: 1, speed: 32, start: '0,2', diff, elite: 0.3, god: 1 } });
     try {
       await game.page.waitForFunction(() => window.__kz && window.__kz.rounds.length >= 1, null, {
         timeout: 120000,

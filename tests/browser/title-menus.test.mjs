@@ -6,15 +6,13 @@
 // first round, and the options over the pause.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startLauncher, startBrowser, openGame, frames } from '../lib/browser.mjs';
+import { startLauncher, openGame, frames } from '../lib/browser.mjs';
 
-let launcher, browser;
+let launcher;
 before(async () => {
   launcher = await startLauncher();
-  browser = await startBrowser();
 });
 after(async () => {
-  if (browser) await browser.close();
   if (launcher) await launcher.stop();
 });
 
@@ -28,7 +26,7 @@ const look = (page) =>
 const waitFor = (page, fn, arg) => page.waitForFunction(fn, arg, { timeout: 20000 });
 
 test('keyboard only: studio intro, logo, menu, launch panel, shop, first round', async () => {
-  const game = await openGame({ launcher, browser });
+  const game = await openGame({ launcher });
   const { page } = game;
   try {
     await game.waitState('title');
@@ -59,7 +57,6 @@ test('keyboard only: studio intro, logo, menu, launch panel, shop, first round',
 
 test('gamepad only: any button skips, A opens the menu, JOUER, LANCER, Start continues', async () => {
   const pad = () => {
-    localStorage.clear(); // pages of one browser share their storage: no run save from before
     const b = () => ({ pressed: false, touched: false, value: 0 });
     window.__pad = {
       id: 'test pad',
@@ -72,7 +69,7 @@ test('gamepad only: any button skips, A opens the menu, JOUER, LANCER, Start con
     };
     navigator.getGamepads = () => [window.__pad];
   };
-  const game = await openGame({ launcher, browser, init: pad });
+  const game = await openGame({ launcher, init: pad });
   const { page } = game;
   const tap = async (i) => {
     await page.evaluate((k) => {
@@ -117,7 +114,7 @@ test('gamepad only: any button skips, A opens the menu, JOUER, LANCER, Start con
 // the same screen taken at 1260 (and back), so the run goes through every screen once.
 const WIDTHS = [960, 1260];
 test('every menu, panel and tab pictured at 960 and 1260 on one page; Tab keeps the focus', async () => {
-  const game = await openGame({ launcher, browser, width: WIDTHS[0], init: () => localStorage.clear() });
+  const game = await openGame({ launcher, width: WIDTHS[0] });
   const { page } = game;
   let width = WIDTHS[0];
   const resize = async (w) => {

@@ -3,7 +3,7 @@
 // patterns and hazards at 960 and 1260 wide (build/screenshots/rounds-*.png).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openGame, startLauncher, startBrowser, frames } from '../lib/browser.mjs';
+import { openGame, startLauncher, frames } from '../lib/browser.mjs';
 
 let launcher;
 test.before(async () => {
@@ -16,7 +16,7 @@ test.after(async () => {
 test('a designed round (kessa, round 2) plays to its end in god mode', { timeout: 240000 }, async () => {
   // nobody at the controls: the hunter's experience stays off, or its first level-up would
   // hold the round on the talent choice
-  const game = await openGame({ launcher, params: { start: '0,1', god: 1, speed: 8, xp: 0 } });
+  const game = await openGame({ launcher, params: { start: '0,1', god: 1, speed: 16, xp: 0 } });
   try {
     await game.waitState('play', 30000);
     const name = await game.evaluate(() => window.KZ.G.rd && window.KZ.G.rd.def.name);
@@ -108,8 +108,7 @@ const SCENES = [
 
 test('pictures of the patterns and hazards at 960 and 1260 wide', { timeout: 180000 }, async () => {
   for (const width of [960, 1260]) {
-    const browser = await startBrowser({ width, height: 540 });
-    const game = await openGame({ launcher, browser, width, params: { rounds: 'kessa:2', god: 1 } });
+    const game = await openGame({ launcher, width, params: { rounds: 'kessa:2', god: 1 } });
     try {
       await game.waitState('play', 30000);
       await frames(game.page, 5);
@@ -123,7 +122,6 @@ test('pictures of the patterns and hazards at 960 and 1260 wide', { timeout: 180
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
-      await browser.close();
     }
   }
 });
