@@ -72,6 +72,7 @@ test('a game that follows another on the same launcher starts clean', async () =
   await first.waitState('title');
   await first.evaluate(() => {
     localStorage.setItem('kz_diff', 'impossible');
+    sessionStorage.setItem('kz_tab', '1');
     document.cookie = 'kz_left=1';
   });
   const page = first.page;
@@ -83,9 +84,10 @@ test('a game that follows another on the same launcher starts clean', async () =
     const seen = await next.evaluate(() => ({
       W: KZ.W,
       diff: localStorage.getItem('kz_diff'),
+      tab: sessionStorage.getItem('kz_tab'),
       cookie: document.cookie,
     }));
-    assert.deepEqual(seen, { W: 960, diff: null, cookie: '' });
+    assert.deepEqual(seen, { W: 960, diff: null, tab: null, cookie: '' });
     await next.evaluate(() => console.error('heard once'));
     assert.deepEqual(next.errors, ['heard once']);
     assert.deepEqual(first.errors, []);

@@ -132,6 +132,8 @@ function onlyOwnListeners(page) {
 async function parkPage(base, context, page) {
   if (spare.has(base) || !shared || page.isClosed() || !onlyOwnListeners(page)) return false;
   try {
+    // the tab's session storage outlives its navigations: emptied with the game still loaded
+    await page.evaluate(() => sessionStorage.clear());
     await page.goto('about:blank');
   } catch {
     return false;
