@@ -16,11 +16,11 @@ stage() { # name, command…
   if "$@"; then echo "=== $name: ok ($((SECONDS - t0)) s)"; else echo "=== $name: FAILED ($((SECONDS - t0)) s)"; failed+=("$name"); fi
 }
 
-node_tests() { # dir
+node_tests() { # dir [files at once]
   local files; files=$(find "$1" -name '*.test.mjs' 2>/dev/null | sort)
   [[ -z $files ]] && { echo "(no tests in $1)"; return 0; }
   # shellcheck disable=SC2086
-  node --test --test-concurrency=1 $files
+  node --test --test-concurrency="${2:-1}" $files
 }
 
 stage "format and lint" scripts/lint.sh
@@ -28,7 +28,8 @@ stage "build native" scripts/build.sh native || true
 stage "unit tests (native)" ctest --test-dir build/native --output-on-failure -j 2
 stage "launcher black-box" node_tests tests/launcher
 stage "game logic" node_tests tests/game
-stage "browser" node_tests tests/browser
+# BROWSER_JOBS=2 runs two browser files at once (each has its own launcher and Chromium)
+stage "browser" node_tests tests/browser "${BROWSER_JOBS:-1}"
 stage "build windows" scripts/build.sh windows
 stage "windows under wine" scripts/wine-tests.sh
 
