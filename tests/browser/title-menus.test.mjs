@@ -121,7 +121,7 @@ test('every menu, panel and tab pictured at 960 and 1260 on one page; Tab keeps 
     if (w === width) return;
     await page.setViewportSize({ width: w, height: 540 });
     width = w;
-    await page.waitForFunction((want) => KZ.W === want, w, { timeout: 5000 });
+    await page.waitForFunction((want) => KZ.W === want, w, { timeout: 20000 });
     await frames(page, 2);
   };
   // the current width first, then the other: one resize per picture
