@@ -249,6 +249,44 @@ test('maths helpers and number formatting', async () => {
   }
 });
 
+test('seeded numbers: the same key draws the same numbers everywhere; picks stay in range', async () => {
+  const { KZ } = await gameSandbox({ modules: ['core'] });
+  for (const [s, h] of [
+    ['', 0x811c9dc5],
+    ['a', 0xe40c292c],
+    ['foobar', 0xbf9cf968],
+  ])
+    assert.equal(KZ.hash32(s), h, `FNV-1a of ${JSON.stringify(s)}`);
+  const take = (r, n) => Array.from({ length: n }, () => r());
+  assert.deepEqual(take(KZ.seeded('7|xp|3'), 8), take(KZ.seeded('7|xp|3'), 8), 'a key replays its numbers');
+  assert.notDeepEqual(take(KZ.seeded('7|xp|3'), 8), take(KZ.seeded('7|xp|4'), 8), 'another key, other numbers');
+  assert.deepEqual(take(KZ.seeded('x'), 4), take(KZ.rng32(KZ.hash32('x')), 4));
+  assert.ok(take(KZ.rng32(1), 2000).every((v) => v >= 0 && v < 1));
+  // The generator's edges: 0 and the largest number below 1.
+  const fixed = (v) => () => v;
+  const top = 1 - 2 ** -32;
+  for (const [r, want] of [
+    [fixed(0), 'a'],
+    [fixed(top), 'c'],
+  ])
+    assert.equal(KZ.pickIn(r, ['a', 'b', 'c']), want);
+  for (const [weights, v, want] of [
+    [[1, 1, 2], 0, 0],
+    [[1, 1, 2], 0.26, 1],
+    [[1, 1, 2], 0.5, 2],
+    [[1, 1, 2], top, 2],
+    [[0, 3, 0], 0, 1],
+    [[0, 3, 0], top, 1],
+    [[5], 0.7, 0],
+  ])
+    assert.equal(KZ.pickWeighted(fixed(v), weights), want, `${weights} at ${v}`);
+  // Over many draws each index comes about as often as its weight says.
+  const r = KZ.rng32(99);
+  const seen = [0, 0, 0];
+  for (let i = 0; i < 4000; i++) seen[KZ.pickWeighted(r, [1, 2, 1])]++;
+  assert.ok(Math.abs(seen[1] / 4000 - 0.5) < 0.05 && seen[0] > 800 && seen[2] > 800, `${seen}`);
+});
+
 test('gamepad: menu keys on rising edges, only P in play, stick dead zone, d-pad, rocket mask', async () => {
   const sb = await gameSandbox({ modules: BASE });
   const { KZ } = sb;

@@ -53,24 +53,10 @@
   });
   const MOD_IDS = Object.keys(KZ.MODS);
 
-  // ---------------------------------------------------------------- seeded numbers
-  // 32-bit integer arithmetic only (Math.imul, >>> 0): the same numbers in every browser.
-  function hash(s) {
-    let h = 0x811c9dc5;
-    for (let i = 0; i < s.length; i++) h = Math.imul(h ^ s.charCodeAt(i), 0x01000193) >>> 0;
-    return h >>> 0;
-  }
-  function mulberry32(seed) {
-    let a = seed >>> 0;
-    return () => {
-      a = (a + 0x6d2b79f5) >>> 0;
-      let t = a;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
-  const pickIn = (r, list) => list[Math.min(list.length - 1, Math.floor(r() * list.length))];
+  // Seeded numbers are the core's (KZ.hash32, KZ.rng32): the same day, the same contract everywhere.
+  const hash = KZ.hash32;
+  const mulberry32 = KZ.rng32;
+  const pickIn = KZ.pickIn;
 
   /** The UTC day of a date as a YYYYMMDD string. */
   KZ.dayKey = function (date) {
