@@ -441,29 +441,16 @@
   RT.state = () => ({ rep: rep(), lvl: lvlNow(), run: runRec(), toasts: RT.toasts.length });
 
   // ---------------------------------------------------------------- mutators
-  const MODS = () => KZ.MODS || {};
   const cleanIds = (ids) => (Array.isArray(ids) ? ids.filter((id) => typeof id === 'string' && RT.MUT_MUL[id]) : []);
   const loadMut = () => cleanIds(G.load && G.load.mut);
-  RT.mutName = (id) => (MODS()[id] && MODS()[id].name) || id;
+  RT.mutName = (id) => (KZ.MODS[id] && KZ.MODS[id].name) || id;
   RT.mutMul = function (ids) {
     let m = 1;
     for (const id of cleanIds(ids === undefined ? loadMut() : ids)) m *= RT.MUT_MUL[id];
     return Math.round(m * 10000) / 10000;
   };
-  RT.mutApplyDiff = function (d, ids) {
-    const ctx = { hpMul: 1, dmgMul: 1, spdMul: 1 };
-    for (const id of cleanIds(ids === undefined ? loadMut() : ids)) {
-      if (id === 'mecene') continue;
-      const m = MODS()[id] || {};
-      for (const k in m.diff || {}) if (typeof d[k] === 'number') d[k] *= m.diff[k];
-      if (m.eliteMin) d.elite = Math.max(num(d.elite), m.eliteMin);
-      const s = m.ship || {};
-      if (s.hull) ctx.hpMul *= s.hull;
-      if (s.dmgMul) ctx.dmgMul *= s.dmgMul;
-      if (s.spd) ctx.spdMul *= s.spd;
-    }
-    return ctx;
-  };
+  // The mutators act as the side modes' modifiers of the same names.
+  RT.mutApplyDiff = (d, ids) => KZ.modsApply(d, cleanIds(ids === undefined ? loadMut() : ids));
   RT.mutCtx = (ids) => RT.mutApplyDiff({ dens: 1, hp: 1, cash: 1, bspd: 1, dmg: 1 }, ids);
   RT.mutPick = () => {
     const open = RT.mutUnlocked();
@@ -485,13 +472,7 @@
         const p = G.p;
         const ids = loadMut();
         if (!p || !ids.length || sideMode()) return r;
-        const c = RT.mutCtx(ids);
-        if (c.hpMul !== 1) {
-          p.maxHp = Math.round(p.maxHp * c.hpMul);
-          p.hp = Math.min(p.hp, p.maxHp);
-        }
-        if (c.dmgMul !== 1) G.dmgMul = (G.dmgMul || 1) * c.dmgMul;
-        if (c.spdMul !== 1) p.spd = (p.spd || 1) * c.spdMul;
+        KZ.modsShip(p, RT.mutCtx(ids));
         return r;
       },
     'load',
