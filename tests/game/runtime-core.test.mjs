@@ -249,6 +249,47 @@ test('maths helpers and number formatting', async () => {
   }
 });
 
+test('storeBox: a stored value that cannot be read is kept aside and never written over', async () => {
+  const isList = Array.isArray;
+  // [case, stored text (undefined: none), storage fails, aside copy refused, read, storage]
+  const rows = [
+    ['absent', undefined, false, false, null, 'ok'],
+    ['a list', '[1,2]', false, false, [1, 2], 'ok'],
+    ['not JSON', '{oops', false, false, null, 'ok'],
+    ['JSON refused by its check', '{"a":1}', false, false, null, 'ok'],
+    ['unreadable and the copy refused', '{oops', false, true, null, 'memory'],
+    ['storage denied', undefined, true, false, null, 'memory'],
+  ];
+  for (const [name, text, fails, refuseAside, want, mode] of rows) {
+    const sb = await gameSandbox({
+      modules: ['core'],
+      storage: text === undefined ? {} : { k: text },
+      storageFails: fails,
+    });
+    const { KZ } = sb;
+    const set = KZ.storeSet;
+    KZ.storeSet = (k, v) => (refuseAside && k === 'k_unread' ? false : set(k, v));
+    const box = KZ.storeBox('k', 'test: the value');
+    assert.equal(JSON.stringify(box.read(isList)), JSON.stringify(want), name);
+    assert.equal(box.storage(), mode, name);
+    const bad = text !== undefined && want === null;
+    if (bad && !refuseAside) assert.equal(sb.storage.get('k_unread'), text, `${name}: kept aside`);
+    if (bad)
+      assert.ok(
+        sb.logs.warn.some((w) => w.includes('test: the value could not be read')),
+        name,
+      );
+    assert.equal(box.write(['new']), mode === 'ok' && !fails, `${name}: written`);
+    box.del();
+    if (mode === 'memory' && text !== undefined) assert.equal(sb.storage.get('k'), text, `${name}: left alone`);
+    if (mode === 'ok') assert.equal(sb.storage.has('k'), false, `${name}: deleted`);
+  }
+  const { KZ } = await gameSandbox({ modules: ['core'] });
+  const loop = {};
+  loop.self = loop;
+  assert.equal(KZ.storeBox('k', 'x').write(loop), false, 'a value that does not serialise is not stored');
+});
+
 test('seeded numbers: the same key draws the same numbers everywhere; picks stay in range', async () => {
   const { KZ } = await gameSandbox({ modules: ['core'] });
   for (const [s, h] of [

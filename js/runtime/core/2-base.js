@@ -5,7 +5,8 @@
 // seeded numbers: KZ.hash32(s), KZ.rng32(seed), KZ.seeded(key), KZ.pickIn(r, list),
 // KZ.pickWeighted(r, weights);
 // KZ.storeGet, KZ.storeSet, KZ.storeDel (every failure reads as absent, writes are dropped;
-// storeSet says whether it stored), KZ.storeRead (a read that tells a failure from absence);
+// storeSet says whether it stored), KZ.storeRead (a read that tells a failure from absence),
+// KZ.storeBox(key, what) (one JSON value under a key, an unreadable one kept aside);
 // KZ.params (URLSearchParams of the page address). Wraps nothing.
 (function () {
   'use strict';
@@ -105,6 +106,54 @@
     } catch (e) {
       /* dropped */
     }
+  };
+
+  /**
+   * One JSON value under one storage key that is never lost: KZ.storeBox(key, what) →
+   * { read(ok), write(value), del(), storage() }.
+   * read(ok) gives the stored value when it parses and ok(value) holds, null when there is
+   * none. Storage that cannot be read at all leaves the box in memory for the page: nothing
+   * is ever written over or deleted from the stored entry. A stored text that does not parse
+   * or that ok refuses is copied aside under key + '_unread' before anything may replace it
+   * (when that copy fails, the box stays in memory) and a warning names `what`.
+   * write(value) is true when the JSON text was stored. storage() is 'ok' or 'memory'.
+   */
+  KZ.storeBox = function (key, what) {
+    const aside = key + '_unread';
+    let memory = false;
+    return {
+      read(ok) {
+        const r = KZ.storeRead(key);
+        if (!r.ok) {
+          memory = true;
+          return null;
+        }
+        if (r.value === null) return null;
+        try {
+          const v = JSON.parse(r.value);
+          if (ok(v)) return v;
+        } catch (e) {
+          /* kept aside below */
+        }
+        if (!KZ.storeSet(aside, r.value)) memory = true;
+        console.warn(`${what} could not be read; kept under ${aside}`);
+        return null;
+      },
+      write(value) {
+        if (memory) return false;
+        let text;
+        try {
+          text = JSON.stringify(value);
+        } catch (e) {
+          return false;
+        }
+        return KZ.storeSet(key, text);
+      },
+      del() {
+        if (!memory) KZ.storeDel(key);
+      },
+      storage: () => (memory ? 'memory' : 'ok'),
+    };
   };
 
   KZ.params = (() => {
