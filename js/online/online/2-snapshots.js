@@ -559,6 +559,14 @@
       if (b) {
         near(b);
         b.t = (b.t || 0) + dt;
+        // the boss's own warnings run on between two snapshots
+        if (b.def && fn(b.def.netStep)) {
+          try {
+            b.def.netStep(b, dt);
+          } catch (e) {
+            /* drawing only: the next snapshot repairs it */
+          }
+        }
         b.flash = Math.max(0, (b.flash || 0) - 4 * dt);
         for (const q of b.parts) {
           q.x = b.x + q.dx;
