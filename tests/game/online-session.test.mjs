@@ -4,7 +4,8 @@
 // ends of a session ending cleanly. The guest never saves.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gameSandbox } from '../lib/sandbox.mjs';
+import { gameSandbox, recordingContext } from '../lib/sandbox.mjs';
+import { combatSandbox, beginRound } from './combat-kit.mjs';
 
 const plain = (v) => JSON.parse(JSON.stringify(v));
 
@@ -426,6 +427,104 @@ test('the Sourcier warns the guest: each attack warning arrives with its clock a
     KZ.drawBoss();
     assert.ok(!KZ.lastError, KZ.lastError);
   }
+});
+
+test('a designed round warns the guest as it warns the host: hazards, wind-ups, marks', async () => {
+  const host = await combatSandbox({ world: 0, round: 0 });
+  beginRound(host.KZ, host.G);
+  const rd = host.G.rd;
+  assert.ok(rd, 'the host plays a designed round');
+  const R = host.KZ.rounds;
+  const sb = await pageAt();
+  const { KZ, G } = sb;
+  const ws = await guestIn(sb);
+  let n = 0;
+  const send = () => ws.deliver(worldOf(++n, { p: ships(0), rz: plain(host.KZ.net.roundsRecord()) }));
+  // What each page draws over the field, the clock's pulse aside.
+  const drawn = (page) => {
+    const c = recordingContext({ width: 960, height: 540 });
+    const prev = page.KZ.ctx;
+    page.KZ.ctx = c;
+    page.G.clock = 5;
+    try {
+      page.KZ.rounds.drawOver();
+      page.KZ.rounds.drawBack();
+    } finally {
+      page.KZ.ctx = prev;
+    }
+    return plain(c.calls);
+  };
+  // (loose: only the strokes' kinds, for a drawing that jitters at random, the lightning's bolt)
+  const same = (what, loose) => {
+    const [a, b] = [drawn(host), drawn(sb)];
+    assert.ok(a.length > 0, what + ': the host draws a warning');
+    assert.deepEqual(
+      b.map((call) => call[0]),
+      a.map((call) => call[0]),
+      what,
+    );
+    if (!loose) a.forEach((call, i) => near(b[i], call, 2, `${what}: ${call[0]}`));
+  };
+  const clear = () => {
+    for (const k of ['hazards', 'stages', 'marks', 'runs', 'bullets']) rd[k].length = 0;
+  };
+  // Every hazard, in its warning and as it acts (its cosmetics aside: see drawn()).
+  for (const id of Object.keys(R.hazards)) {
+    clear();
+    const h = R.fireHazard(rd, { hazard: id });
+    for (const t of [0.3, h.tele + 0.1]) {
+      while (h.t < t && !h.done) {
+        h.t += 1 / 60;
+        h.def.tick(h, 1 / 60, rd);
+      }
+      send();
+      const g = G.rd.hazards[0];
+      assert.ok(g && g.id === id && Math.abs(g.t - h.t) < 0.01, `${id}: on the guest with its clock`);
+      for (const o of [g, h]) for (const k of ['streaks', 'blobs']) if (o[k]) o[k] = [];
+      same(`${id} at ${t.toFixed(2)} s`, id === 'lightning' && t > h.tele);
+    }
+  }
+  // Every pattern's wind-up, half way; its glow grows on the guest between snapshots.
+  for (const id of Object.keys(R.patterns)) {
+    clear();
+    R.fireBeat(rd, { fire: id, x: 900, y: 200 });
+    const st = rd.stages[0];
+    st.wind = st.max / 2;
+    st.ctx.u = 0.5;
+    send();
+    same(`${id} winding up`);
+    const g = G.rd.stages[0];
+    KZ.net.guestUpdate(st.max / 4);
+    assert.ok(Math.abs(g.ctx.u - 0.75) < 0.01, `${id}: the wind-up runs on`);
+  }
+  // A ground ambush's mark; then a round that ended leaves nothing drawn.
+  clear();
+  rd.queue.length = 0;
+  R.fireBeat(rd, { mon: 'p1_scorpion', n: 1, fixed: true, form: 'ambushGround' });
+  for (let i = 0; i < 60 && !rd.marks.length; i++) R.update(1 / 60);
+  assert.ok(rd.marks.length, 'a mark');
+  send();
+  same('a ground mark');
+  ws.deliver(worldOf(++n, { p: ships(0) }));
+  assert.equal(G.rd, null);
+  // A record of another shape draws nothing it does not know, and breaks nothing.
+  ws.deliver(
+    worldOf(++n, {
+      p: ships(0),
+      rz: {
+        h: [[1, 'nope', {}], 'x', [2, 'boulders', 'bad']],
+        w: [['nope', 1, 2, 3, 4, {}], [1]],
+        m: [[1, 'a']],
+        y: 'x',
+      },
+    }),
+  );
+  assert.equal(G.rd.hazards.length, 0, 'no hazard drawn from a broken or unknown entry');
+  assert.equal(G.rd.stages.length, 0);
+  KZ.net.guestUpdate(1 / 60);
+  KZ.rounds.drawOver();
+  KZ.rounds.drawBack();
+  assert.deepEqual(sb.logs.error, []);
 });
 
 test('dashes and rockets cross the link both ways', async () => {
