@@ -1,8 +1,9 @@
 // online/online, part 3 — a designed round's warnings for the guest. The guest simulates
 // no round, so its page had no G.rd and drew none of what warns of a round's dangers. The
-// host's world snapshot carries them under "rz" while a scripted round runs; the guest
-// keeps a drawing-only round record (no beats, no director: KZ.rounds.update never runs on
-// a guest) so that the rounds' own drawing shows them as on the host:
+// host's world snapshot carries them under "rz" while a scripted round has any (lists
+// that are empty stay off the wire); the guest keeps a drawing-only round record (no
+// beats, no director: KZ.rounds.update never runs on a guest) so that the rounds' own
+// drawing shows them as on the host:
 //   k, sp, tl: the round's count, speed and time factors (the previews read them);
 //   h: hazards, [network id, hazard id, its fields] (its cosmetic streaks and blobs are
 //      drawn from the guest's own start of the same hazard);
@@ -73,7 +74,7 @@
     for (const e of rd.owned)
       if (!e.dead && e.rs) for (const em of e.rs.em) if (em.wind > 0 && em.ctx) wind.push([em.id, em]);
     for (const st of rd.stages) if (st.wind > 0 && st.ctx) wind.push([st.id, st]);
-    return {
+    const out = {
       k: r4(rd.k),
       sp: r2(num(rd.sp)),
       tl: r2(num(rd.tl)),
@@ -99,6 +100,12 @@
           r1(b.age || 0),
         ]),
     };
+    // only what is there travels; a round with nothing to warn of sends nothing
+    let any = false;
+    for (const key of ['h', 'm', 'w', 'y', 'f'])
+      if (out[key].length) any = true;
+      else delete out[key];
+    return any ? out : 0;
   };
 
   // ------------------------------------------------------------ guest side
