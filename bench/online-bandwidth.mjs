@@ -1,7 +1,8 @@
 // Bandwidth from the host to the guest during an online round (Node sandbox, the real
 // session modules): what the host's snapshots put on the wire per second (the relay's
 // frames, as the guest receives them) on an empty field, the reference measured in the same
-// run, then on busier fields and with the Sourcier's fight. Not part of the test command.
+// run, then on busier fields, with the Sourcier's fight and with a designed round's
+// warnings (two hazards and two pattern wind-ups at all times). Not part of the test command.
 //   node bench/online-bandwidth.mjs [--seconds 10]
 import { step } from '../tests/game/combat-kit.mjs';
 import { numberOption } from './lib/args.mjs';
@@ -38,7 +39,18 @@ net.room = {
 
 // What a snapshot carries at most: enemy shots at 60, ship shots at 50, coins at 40.
 const fill = fieldLoader(KZ, G, { mix: MIX, eb: 60, pb: 50, coins: 40 });
-function run(n, boss) {
+// Keeps a designed round's warnings up: two hazards and two pattern wind-ups at a time.
+let k2 = 0;
+function warnings() {
+  const rd = G.rd;
+  if (!rd) return;
+  const R = KZ.rounds;
+  const ids = Object.keys(R.hazards);
+  const pats = Object.keys(R.patterns);
+  while (rd.hazards.length < 2) R.fireHazard(rd, { hazard: ids[k2++ % ids.length] });
+  while (rd.stages.length < 2) R.fireBeat(rd, { fire: pats[k2++ % pats.length], x: KZ.W - 60, y: 120 + (k2 % 5) * 60 });
+}
+function run(n, boss, warn) {
   for (const k of ['a', 'b', 'bn']) {
     wire[k] = 0;
     wire.n[k] = 0;
@@ -47,8 +59,10 @@ function run(n, boss) {
   G.boss = null;
   if (boss) KZ.startBoss('sourcier');
   fill(n);
+  if (warn && !G.rd) throw new Error('no designed round to warn in');
   const steps = Math.round(SECONDS * 60);
   for (let i = 0; i < steps; i++) {
+    if (warn) warnings();
     step(KZ, G); // the host's step sends the snapshots
     fill(n);
     if (G.state !== 'play') G.state = 'play';
@@ -63,12 +77,13 @@ console.log(`online bandwidth, host → guest, ${SECONDS} s of play per line (re
 console.log(
   `  empty field               ${kib(empty.perSec)} KiB/s   ${empty.worlds.toFixed(1)} world snapshots/s   (reference)`,
 );
-for (const [label, n, boss] of [
+for (const [label, n, boss, warn] of [
   ['30 creatures', 30, false],
   ['64+ creatures (capped)', 80, false],
   ['Sourcier + 30 creatures', 30, true],
+  ['round warnings + 30 cr.', 30, false, true],
 ]) {
-  const r = run(n, boss);
+  const r = run(n, boss, warn);
   console.log(
     `  ${label.padEnd(25)} ${kib(r.perSec)} KiB/s   ×${(r.perSec / empty.perSec).toFixed(1)} of empty   ` +
       `largest world ${kib(r.maxA)} KiB, shots ${kib(r.maxB)} KiB   (eb ${G.eb.length}, pb ${G.pb.length})`,

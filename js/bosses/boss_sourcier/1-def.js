@@ -159,7 +159,7 @@
     arena: 'sourcier_arena',
     parts: () => PARTS.map((p) => ({ name: p.name, r: p.r, mult: p.mult || 1, weak: !!p.weak, hp: p.hp })),
     // What an online friend needs to draw him: the pose, the drill, dig and jaw, the pieces
-    // already off (a bit per name of OFF).
+    // already off (a bit per name of OFF), and the warnings of his attacks (part 5).
     netState: (b) => {
       const P = b.pose || {};
       const s = b.s || {};
@@ -181,6 +181,7 @@
         r2(s.dig),
         s.jaw ? 1 : 0,
         off,
+        KZ.sourcier.warnState(b),
       ];
     },
     netApply: (b, v) => {
@@ -194,6 +195,9 @@
         if (n(10) & (1 << i)) s.off[name] = true;
       });
       Object.assign(s, { drill: n(7), dig: n(8), jaw: n(9) });
+      KZ.sourcier.warnApply(b, v[11]);
     },
+    // On the guest between two snapshots: the warnings' clocks run on.
+    netStep: (b, dt) => KZ.sourcier.warnStep(b, dt),
   };
 })();

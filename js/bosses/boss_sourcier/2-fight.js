@@ -5,7 +5,8 @@
 // death.
 //
 // Publishes: KZ.sourcier.update(b, dt), .canStart(b, a), .start(b, id), .lose(b, v),
-// .hittable(b, q), .mult(b, q), .fly (the pieces thrown at his death).
+// .hittable(b, q), .mult(b, q), .fly (the pieces thrown at his death), .globAt(g),
+// .bitX(t, headX), .PAIRS, .ULT_AT (what a guest's copy of his warnings moves with).
 // Wraps (parse, each claiming the Sourcier and passing every other boss on): updateBoss,
 // bossBulletHit, bossRayHit, bossSplash, bossDamagePart, bossPointHit, bossNearestPart.
 (function () {
@@ -283,9 +284,7 @@
       for (const g of r.globs) {
         if (g.done) continue;
         g.t += dt;
-        const k = Math.min(1, g.t / g.T);
-        g.x = g.x0 + (g.x1 - g.x0) * k;
-        g.y = g.y0 + (F() - g.y0) * k - 210 * 4 * k * (1 - k);
+        const k = S.globAt(g);
         for (const s of ships()) {
           const rr = 14 + hr(s);
           if (!r.hit.has(s) && KZ.dist2(s.x, s.y, g.x, g.y) < rr * rr) {
@@ -304,6 +303,13 @@
         ? end(b)
         : false;
     },
+  };
+  // A glob on its arc at its clock g.t (flight time g.T): its place; returns its progress.
+  S.globAt = function (g) {
+    const k = Math.min(1, g.t / g.T);
+    g.x = g.x0 + (g.x1 - g.x0) * k;
+    g.y = g.y0 + (F() - g.y0) * k - 210 * 4 * k * (1 - k);
+    return k;
   };
   function puddles(b, dt) {
     const s = b.s;
@@ -514,17 +520,24 @@
       const hx = bones(b).head.x;
       b.pose.rear = r.t < 1 ? -0.3 : 0;
       if (r.t < 0.55) r.y = clamp(nearest(b).y, 130, F() - 40);
+      r.bx = S.bitX(r.t, hx);
       if (r.t >= 1 && r.t < 1.95) {
-        const k = r.t < 1.45 ? (r.t - 1) / 0.45 : 1 - (r.t - 1.45) / 0.5;
-        r.bx = hx + (-90 - hx) * k;
         for (const s of ships())
           if (!r.hit.has(s) && Math.abs(s.y - r.y) < 30 + hr(s) && Math.abs(s.x - r.bx) < 56) {
             r.hit.add(s);
             hurt(s, BY_ID.lance.dmg);
           }
-      } else r.bx = hx;
+      }
       return r.t >= 2.45 ? end(b) : false;
     },
+  };
+
+  // Where the drill bit is at the lance's clock t: out to 90 px beyond the left edge in
+  // 0.45 s from 1 s, then reeled back in 0.5 s; at the head otherwise.
+  S.bitX = function (t, hx) {
+    if (t < 1 || t >= 1.95) return hx;
+    const k = t < 1.45 ? (t - 1) / 0.45 : 1 - (t - 1.45) / 0.5;
+    return hx + (-90 - hx) * k;
   };
 
   // ÉBOULIS: seven columns of rocks before his front, with two gaps.
@@ -605,6 +618,8 @@
     [1, 3],
   ];
   S.PAIRS = PAIRS;
+  // The ultimate's three waves: the first after a 2.6 s warning, then one every 1.35 s.
+  S.ULT_AT = [2.6, 3.95, 5.3];
   // The ultimate is owed (first under 15 % or after 42 s of phase 3, again after 97 s);
   // it starts once he is idle with no arena attack running, and nothing new starts meanwhile.
   function ultimateOwed(b) {
@@ -641,7 +656,7 @@
       KZ.shakeAtLeast(14);
       stop(0.06);
     }
-    const at = [2.6, 3.95, 5.3];
+    const at = S.ULT_AT;
     while (u.waves < 3 && u.t >= at[u.waves]) {
       u.burn.push({ pair: S.shelters(u, u.waves), t: 0, hit: new Set() });
       u.waves++;
