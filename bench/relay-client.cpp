@@ -204,19 +204,27 @@ int main(int argc, char** argv) {
   double cpuAtStart = 0;
   std::function<void()> onTick = [&] {
     tick++;
+    // Each frame is stamped as it goes, so that the time spent sending the tick's earlier
+    // frames is not counted as the relay's.
+    const std::string n = std::to_string(tick);
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%.3f", stats.ms());
-    const std::string p1 = hostP + stamp + "}}", p2 = guestP + stamp + "}}";
-    const std::string ev = tick % 2 ? worldE + std::to_string(tick) + R"(,"s":)" + stamp + "}}"
-                                    : shotsE + std::to_string(tick) + R"(,"s":)" + stamp + "}}";
+    const auto stamped = [&](const std::string& head, std::string_view mid) {
+      std::snprintf(stamp, sizeof stamp, "%.3f", stats.ms());
+      std::string text;
+      text.reserve(head.size() + mid.size() + 40);
+      text.append(head).append(mid).append(stamp).append("}}");
+      return text;
+    };
+    const std::string& eventHead = tick % 2 ? worldE : shotsE;
+    const std::string eventMid = n + R"(,"s":)";
     for (int i = 0; i < rooms; i++) {
       if ((tick + i) % 6 == 0) {
-        hosts[i]->send(p1);
-        guests[i]->send(p2);
+        hosts[i]->send(stamped(hostP, {}));
+        guests[i]->send(stamped(guestP, {}));
         stats.sent += 2;
       }
       if ((tick + i) % 5 == 0) {
-        hosts[i]->send(ev);
+        hosts[i]->send(stamped(eventHead, eventMid));
         stats.sent++;
       }
     }
