@@ -59,8 +59,11 @@ test('the icon the page names for its tab and window is in the built tree', () =
   assert.ok(existsSync(path.join(gameDir, icons[0])), icons[0]);
 });
 
-test('every picture the page loads at start is in the built tree', () => {
-  assert.ok(requested.size > 100, `the page asked for ${requested.size} pictures`);
+test('every picture the page loads at start is in the built tree, most of them on atlas pages', () => {
+  const pages = [...requested.keys()].filter((src) => src.startsWith('assets/atlas/'));
+  assert.ok(pages.length >= 5, `the page asked for ${pages.length} atlas pages`);
+  assert.ok(requested.size < 60, `the page asked for ${requested.size} files`);
+  assert.ok(Object.keys(sb.KZ.img).length > 200, `${Object.keys(sb.KZ.img).length} pictures in`);
   const missing = [...requested]
     .filter(([, ok]) => !ok)
     .map(([src]) => src)

@@ -553,20 +553,38 @@
       });
     return Promise.race([titleIn, wait(TITLE_WAIT)]);
   }
-  // The second wave, started as the title opens, REST_AT_ONCE pictures in flight: twice the
+  // The second wave, started as the title opens, REST_AT_ONCE loads in flight: twice the
   // browser's six requests at a time, so that fetches go on while earlier pictures decode,
-  // but not two hundred decodes landing at once on the studio intro in front of them.
+  // but not two hundred decodes landing at once on the studio intro in front of them. The
+  // names that come on one atlas page are one load, so every page is asked for early
+  // instead of a dozen loads waiting on the same page.
   const REST_AT_ONCE = 12;
+  function restBatches(names) {
+    const pageOf = fn(KZ.assetPage) ? KZ.assetPage : () => null;
+    const batches = [],
+      byPage = new Map();
+    for (const name of names) {
+      const page = pageOf(name);
+      if (!page) batches.push([name]);
+      else if (byPage.has(page)) byPage.get(page).push(name);
+      else {
+        const b = [name];
+        byPage.set(page, b);
+        batches.push(b);
+      }
+    }
+    return batches;
+  }
   function loadRest() {
     preload.at.rest = perf();
-    const queue = preload.names.slice();
+    const queue = restBatches(preload.names);
     const worker = async () => {
       while (queue.length) {
-        const name = queue.shift();
+        const batch = queue.shift();
         try {
-          await KZ.loadAssets([name]);
+          await KZ.loadAssets(batch);
         } catch (e) {
-          console.warn('missing', name);
+          console.warn('missing', batch.join(' '));
         }
       }
     };

@@ -3,7 +3,9 @@
 // a missing file warns "missing" and never stops the preload; a name is fetched once,
 // however often it is asked for).
 //
-// Publishes: KZ.img, KZ.loadAssets. Reads KZ.ATLASES and KZ.PP_ATLAS when they exist.
+// Publishes: KZ.img, KZ.loadAssets, KZ.assetPage(name) (the atlas page a picture comes on,
+// or null: loaders batch the names of one page). Reads KZ.ATLASES and KZ.PP_ATLAS when they
+// exist.
 // Wraps nothing.
 (function () {
   'use strict';
@@ -45,11 +47,13 @@
     c.getContext('2d').drawImage(im, x, y, w, h, 0, 0, w, h);
     return c;
   }
-  // The picture atlases: picture name → its page, indexed on first use (the table is
-  // published after this part runs).
-  let pageOf = null;
+  // The picture atlases: picture name → its page, indexed on first use and again whenever
+  // the table is replaced (it is published after this part runs).
+  let pageOf = null,
+    indexed = null;
   function pageFor(name) {
-    if (!pageOf) {
+    if (!pageOf || indexed !== KZ.ATLASES) {
+      indexed = KZ.ATLASES;
       pageOf = new Map();
       for (const [img, pics] of Object.entries(KZ.ATLASES || {}))
         for (const n of Object.keys(pics || {})) if (!pageOf.has(n)) pageOf.set(n, img);
@@ -124,6 +128,7 @@
     }
     return p;
   }
+  KZ.assetPage = pageFor;
   KZ.loadAssets = function (names) {
     const uniq = Array.from(new Set((names || []).filter((n) => typeof n === 'string' && n)));
     return Promise.all(uniq.map(once)).then(() => undefined);
