@@ -141,6 +141,7 @@ test('pictures on atlas pages: every page is asked for at once behind the title,
     'atlas/title-1': /^(ship\d+|card\/|hull\/)/,
     'atlas/bosses-1': /^b_/,
     'atlas/fx-1': /^fx\//,
+    'atlas/play-1': /^e\//, // after dozens of single pictures in the list
   };
   const sb = await gameSandbox({
     start: false,
@@ -148,7 +149,8 @@ test('pictures on atlas pages: every page is asked for at once behind the title,
       asked.push(nameOf(src));
       return true;
     },
-    // The build's page table: the preload's title, boss and effect pictures on three pages.
+    // The build's page table: the preload's title, boss, effect and equipment pictures on
+    // four pages.
     onModule: (name, win) => {
       if (name !== 'main') return;
       const table = {};
@@ -166,7 +168,7 @@ test('pictures on atlas pages: every page is asked for at once behind the title,
   assert.ok(await settleUntil(sb, () => sb.G.state === 'title'));
   sb.frames(3);
   await sb.settle(4);
-  // Fewer pages than loads in flight: all of them are on the way, none asked twice.
+  // Every page is on its way at once, even behind a dozen single pictures; none asked twice.
   const onTheWay = net.held.map((go) => nameOf(go.src)).filter((n) => n.startsWith('atlas/'));
   assert.deepEqual(onTheWay.sort(), Object.keys(pages).sort());
   net.release();
