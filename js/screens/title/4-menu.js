@@ -54,7 +54,8 @@
     S.enterAt = from === 'return' ? 0.25 : 0.45;
     S.focus = null;
     S.shownOnce = true;
-    shown.at = -1; // the save is read afresh
+    shown.at = -1; // the save and the entries are read afresh
+    column = null;
     if (from === 'press') {
       S.flash = 1;
       if (EP()) {
@@ -282,10 +283,20 @@
 
   // The menu: layout, entrance, navigation. Returns the chosen action or null.
   let lastMouse = { x: -1, y: -1 };
+  // The entries read the save, the profile and every door's captions: taken afresh when the
+  // menu opens or what the primary entry shows changes, else at most four times a second,
+  // rather than every frame.
+  let column = null;
+  function columnEntries(hasSave) {
+    const now = performance.now();
+    const key = `${hasSave}|${fn(KZ.menuDiff) ? KZ.menuDiff() : ''}|${!!(KZ.G && KZ.G.coop)}|${KZ.net ? KZ.net.role : ''}`;
+    if (!column || column.key !== key || now - column.at >= 250) column = { key, at: now, items: TM.entries(hasSave) };
+    return column.items;
+  }
   function menu(hasSave, dt) {
     const W = KZ.W,
       H = 540;
-    const items = TM.entries(hasSave);
+    const items = columnEntries(hasSave);
     const icons = TM.icons();
     const L = layout(items.length, H);
     const cw = clamp(W * 0.43, 420, 500),
