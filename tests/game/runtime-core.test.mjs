@@ -222,6 +222,47 @@ test('asset loader: atlas parts, jpg names, missing files warn and still resolve
   assert.ok(!sb.ctx.calls.some((c) => c[0] === 'globalCompositeOperation'), 'no tinting on the shared canvas');
 });
 
+test('asset loader: pictures on atlas pages are cut out by their own names, one fetch per page', async () => {
+  const loaded = [];
+  let bossPageUp = false;
+  const sb = await gameSandbox({
+    modules: BASE,
+    images: (name) => {
+      loaded.push(name);
+      return name !== 'atlas/bosses-1' || bossPageUp;
+    },
+  });
+  const { KZ } = sb;
+  KZ.ATLASES = {
+    'atlas/title-1': { studio_mark: [2, 2, 576, 591], 'card/comete': [580, 2, 300, 420] },
+    'atlas/bosses-1': { b_hive: [2, 2, 680, 650], b_crab: [684, 2, 760, 525] },
+  };
+  // Asked separately and at the same time: one request per page.
+  await Promise.all([
+    KZ.loadAssets(['studio_mark']),
+    KZ.loadAssets(['card/comete', 'b_hive']),
+    KZ.loadAssets(['ship1']),
+  ]);
+  assert.deepEqual(loaded.filter((n) => n.startsWith('atlas/')).sort(), ['atlas/bosses-1', 'atlas/title-1']);
+  const size = (n) => KZ.img[n] && [KZ.img[n].width, KZ.img[n].height];
+  assert.deepEqual(size('studio_mark'), [576, 591]);
+  assert.deepEqual(size('card/comete'), [300, 420]);
+  assert.ok(KZ.img.ship1, 'a name on no page still loads as its own file');
+  assert.ok(!loaded.includes('studio_mark'), 'a packed picture is never fetched as a file');
+
+  // A failed page: its pictures are missing, with a warning each, and the load resolves.
+  assert.equal(KZ.img.b_hive, undefined);
+  assert.ok(sb.logs.warn.includes('missing b_hive'));
+  // A page is cut whole: its other pictures are in without being asked.
+  bossPageUp = true;
+  await KZ.loadAssets(['b_hive']);
+  assert.equal(loaded.filter((n) => n === 'atlas/bosses-1').length, 2, 'a failed page is asked for again');
+  assert.deepEqual(size('b_hive'), [680, 650]);
+  assert.deepEqual(size('b_crab'), [760, 525]);
+  await KZ.loadAssets(['b_crab', 'studio_mark']);
+  assert.equal(loaded.filter((n) => n.startsWith('atlas/')).length, 3, 'pictures already in fetch nothing');
+});
+
 test('every asset missing: the preload still resolves and the game reaches the title', async () => {
   const sb = await gameSandbox({ images: () => false });
   await sb.until(() => sb.G.state === 'title', 50);
