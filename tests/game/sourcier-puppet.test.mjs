@@ -147,13 +147,19 @@ test('a missing picture leaves his vector shape, a loaded one replaces it', asyn
   for (const k of ['body', 'head', 'cisternA', 'cisternB', 'thighF', 'shinF', 'drill', 'heart', 'grille', 'eye', 'jaw'])
     assert.ok(bare.has(k), `${k} drawn as a shape without its picture`);
   assert.equal(KZ.ctx.calls.filter((c) => c[0] === 'drawImage').length, 0);
-  // with the tank's picture loaded, the picture is drawn and its shape is not
-  const body = { width: 230, height: 230, naturalWidth: 230, naturalHeight: 230 };
+  // with the tank's picture loaded (at twice the resolution), the picture is drawn at his
+  // size and its shape is not; the parts it carries stay where they were
+  const heart = { ...S.bones(b).heart };
+  const body = { width: 460, height: 460, naturalWidth: 460, naturalHeight: 460 };
   KZ.img['pp/sourcier_body'] = body;
   const pictured = drawnShapes();
-  delete KZ.img['pp/sourcier_body'];
   assert.ok(!pictured.has('body') && pictured.has('head'));
-  assert.ok(KZ.ctx.calls.some((c) => c[0] === 'drawImage' && c[1] === body));
+  const call = KZ.ctx.calls.find((c) => c[0] === 'drawImage' && c[1] === body);
+  assert.ok(call, 'the picture is drawn');
+  assert.deepEqual(call.slice(2), [-115, -115, 230, 230]);
+  b.t += 1 / 60;
+  assert.ok(near(S.bones(b).heart, heart.x, heart.y, 1e-6), 'the heart stays in its socket');
+  delete KZ.img['pp/sourcier_body'];
 });
 
 test('a frame reuses his skeleton: same records, same matrices', async () => {

@@ -39,11 +39,15 @@
       },
       extra,
     );
+  // A picture part: drawn `size` px wide whatever the pixels of its picture, its pivot at the
+  // fraction `at` of the picture (where its drawing's origin is).
+  const pic = (name, img, size, fx, fy, h) =>
+    part(name, { img, piv: [fx * size, fy * h], s: 1, fit: { size, fx, fy, w: size } });
   const parts = {
-    body: part('body', { img: 'pp/sourcier_body', piv: [115, 115] }),
-    head: part('head', { img: 'pp/sourcier_head', piv: [68, 66] }),
-    cisternA: part('cisternA', { img: 'pp/sourcier_cistern', piv: [40, 46], s: 78 / 80 }),
-    cisternB: part('cisternB', { img: 'pp/sourcier_cistern', piv: [40, 46], s: 72.8 / 80 }),
+    body: pic('body', 'pp/sourcier_body', 230, 0.5, 0.5, 230),
+    head: pic('head', 'pp/sourcier_head', 124, 68 / 124, 66 / 124, 124),
+    cisternA: pic('cisternA', 'pp/sourcier_cistern', 78, 0.5, 0.5, 92 * (78 / 80)),
+    cisternB: pic('cisternB', 'pp/sourcier_cistern', 72.8, 0.5, 0.5, 92 * (72.8 / 80)),
     thighF: part('thighF'),
     shinF: part('shinF'),
     thighB: part('thighB'),
@@ -73,7 +77,7 @@
     return pp ? [pp.piv[0] + dx / pp.s, pp.piv[1] + dy / pp.s] : [dx, dy];
   };
   const bone = (id, parent, pname, dx, dy, z, extra) =>
-    Object.assign({ id, parent, part: pname, at: on(parentPart[parent], dx, dy), z }, extra);
+    Object.assign({ id, parent, part: pname, at: on(parentPart[parent], dx, dy), d: [dx, dy], z }, extra);
   const parentPart = {};
   const BONES = [];
   const add = (id, parent, pname, dx, dy, z, extra) => {
@@ -114,6 +118,30 @@
   add('eye', 'head', 'eye', -26, -12, 94);
   const SPEC = (S.SPEC = { parts, bones: BONES });
   P.compile(SPEC);
+  // The pictures come at the atlas's own resolution: once one is loaded (or changes), its
+  // scale and pivot follow its pixels, and so do the sockets of the bones it carries.
+  function fit() {
+    let moved = false;
+    for (const k in parts) {
+      const q = parts[k];
+      const im = q.fit && KZ.img && KZ.img[q.img];
+      const w = im ? im.width || im.naturalWidth || 0 : 0;
+      if (!(w > 0) || w === q.fit.w) continue;
+      const h = im.height || im.naturalHeight || w;
+      q.fit.w = w;
+      q.s = q.fit.size / w;
+      q.piv[0] = q.fit.fx * w;
+      q.piv[1] = q.fit.fy * h;
+      moved = true;
+    }
+    if (!moved) return false;
+    for (const b of BONES) {
+      const at = on(parentPart[b.parent], b.d[0], b.d[1]);
+      b.at[0] = at[0];
+      b.at[1] = at[1];
+    }
+    return true;
+  }
   const NECK = ['neck0', 'neck1', 'neck2', 'neck3', 'neck4'];
 
   // ---------------------------------------------------------------- the rig record
@@ -223,7 +251,8 @@
   S.pose = function (b) {
     const R = S.rig(b);
     const t = b.t || 0;
-    if (R.frame === t && R.x === b.x && R.poseRef === b.pose && R.sig === sig(b)) return R;
+    const refit = fit();
+    if (!refit && R.frame === t && R.x === b.x && R.poseRef === b.pose && R.sig === sig(b)) return R;
     R.frame = t;
     R.x = b.x;
     R.poseRef = b.pose;

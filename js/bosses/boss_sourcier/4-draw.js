@@ -63,7 +63,7 @@
   const col = (k, look) => (look && look.rage > 0.2 && RAGE[k]) || C[k];
   function flashDisc(c, x, y, rx, ry, look, k) {
     if (!(look.flash > 0)) return;
-    c.fillStyle = `rgba(255,255,255,${(k || 0.45) * Math.min(1, look.flash)})`;
+    c.fillStyle = `rgba(255,255,255,${(k || 0.75) * Math.min(1, look.flash)})`;
     c.beginPath();
     c.ellipse(x, y, rx, ry, 0, 0, TAU);
     c.fill();
@@ -387,7 +387,8 @@
     const o = DRAW_O;
     o.W = R.W;
     o.hide = S.hidden(b);
-    o.flash = b.flash || 0;
+    // a hit whitens him lightly (the baked white copy is strong), a part hit harder
+    o.flash = 0.6 * (b.flash || 0);
     o.flashBy.cisternA = P.cisternA ? P.cisternA.flash || 0 : 0;
     o.flashBy.cisternB = P.cisternB ? P.cisternB.flash || 0 : 0;
     o.flashBy.grille = P.grille ? P.grille.flash || 0 : 0;
