@@ -55,9 +55,13 @@
   // The pieces that fall off in his death, in the order of their network bits.
   const OFF = ['cisternA', 'cisternB', 'pipe', 'jaw', 'drillhead', 'grille'];
 
+  // His parts by name, kept on the record until its list of parts changes.
   const partsOf = (b) => {
+    const k = b.partsByName;
+    if (k && k.of === b.parts && k.n === b.parts.length) return k.m;
     const m = {};
     for (const q of b.parts) m[q.name] = q;
+    b.partsByName = { of: b.parts, n: b.parts.length, m };
     return m;
   };
 

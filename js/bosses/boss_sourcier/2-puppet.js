@@ -243,6 +243,14 @@
   }
 
   const Wangle = (M) => Math.atan2(M[1], M[0]);
+  // A leg's thigh and shin turned so that its foot lands on (fx, fy); the foot stays level.
+  function leg(R, bodyA, thigh, shin, foot, fx, fy, bend) {
+    const H = R.W[thigh];
+    const ik = FL.ik2(R.ik, H[4], H[5], fx, fy, LEG[0], LEG[1], bend, 0);
+    R.pose[thigh] = wrapA(ik.a1 - bodyA);
+    R.pose[shin] = wrapA(ik.a2 - ik.a1);
+    R.pose[foot] = wrapA(-ik.a2);
+  }
   const wrapA = (a) => Math.atan2(Math.sin(a), Math.cos(a));
   /**
    * Poses and solves his skeleton for this frame (at most once per boss clock tick) and
@@ -278,17 +286,10 @@
     const body = W.body;
     const bodyA = Wangle(body);
     // legs: each thigh and shin turned so that the foot lands where the gait puts it
-    const leg = (thigh, shin, foot, fx, fy, bend) => {
-      const H = W[thigh];
-      const ik = FL.ik2(R.ik, H[4], H[5], fx, fy, LEG[0], LEG[1], bend, 0);
-      pose[thigh] = wrapA(ik.a1 - bodyA);
-      pose[shin] = wrapA(ik.a2 - ik.a1);
-      pose[foot] = wrapA(-ik.a2);
-    };
-    leg('thighF', 'shinF', 'footF', x - 110 + (Q.stepF || 0), F - (Q.lift || 0), 1);
-    leg('thighB', 'shinB', 'footB', x + 92, F, -1);
-    leg('thighFF', 'shinFF', 'footFF', x - 76 + (Q.stepF || 0), F - (Q.lift || 0), 1);
-    leg('thighFB', 'shinFB', 'footFB', x + 122, F, -1);
+    leg(R, bodyA, 'thighF', 'shinF', 'footF', x - 110 + (Q.stepF || 0), F - (Q.lift || 0), 1);
+    leg(R, bodyA, 'thighB', 'shinB', 'footB', x + 92, F, -1);
+    leg(R, bodyA, 'thighFF', 'shinFF', 'footFF', x - 76 + (Q.stepF || 0), F - (Q.lift || 0), 1);
+    leg(R, bodyA, 'thighFB', 'shinFB', 'footFB', x + 122, F, -1);
     // the neck: a crane curve from the collar to the head, each segment one bone
     const root = R.curve[0];
     const N0 = W.neck0;
@@ -336,31 +337,32 @@
     );
   }
 
+  // The world place of (lx, ly) in bone id's frame, into out.
+  function at(W, out, id, lx, ly) {
+    const M = W[id];
+    out.x = M[0] * lx + M[2] * ly + M[4];
+    out.y = M[1] * lx + M[3] * ly + M[5];
+  }
   function fill(R, b, F) {
     const W = R.W,
       p = R.pts;
-    const at = (out, id, lx, ly) => {
-      const M = W[id];
-      out.x = M[0] * lx + M[2] * ly + M[4];
-      out.y = M[1] * lx + M[3] * ly + M[5];
-    };
-    at(p.body, 'body', 0, 0);
-    at(p.hipF, 'thighF', 0, 0);
-    at(p.hipB, 'thighB', 0, 0);
-    at(p.kneeF, 'shinF', 0, 0);
-    at(p.kneeB, 'shinB', 0, 0);
-    at(p.footF, 'footF', 0, 0);
-    at(p.footB, 'footB', 0, 0);
-    at(p.root, 'neck0', 0, 0);
-    for (let i = 0; i < 4; i++) at(p.neck[i], NECK[i + 1], 0, 0);
-    at(p.head, 'head', 0, 0);
-    at(p.mouth, 'head', -40, 14);
-    at(p.fork, 'fork', 0, -8);
-    at(p.heart, 'heart', 0, 0);
-    at(p.cisA, 'cisternA', 0, 0);
-    at(p.cisB, 'cisternB', 0, 0);
-    at(p.pipe, 'pipe', 0, 0);
-    at(p.drill, 'drill', 0, 0);
+    at(W, p.body, 'body', 0, 0);
+    at(W, p.hipF, 'thighF', 0, 0);
+    at(W, p.hipB, 'thighB', 0, 0);
+    at(W, p.kneeF, 'shinF', 0, 0);
+    at(W, p.kneeB, 'shinB', 0, 0);
+    at(W, p.footF, 'footF', 0, 0);
+    at(W, p.footB, 'footB', 0, 0);
+    at(W, p.root, 'neck0', 0, 0);
+    for (let i = 0; i < 4; i++) at(W, p.neck[i], NECK[i + 1], 0, 0);
+    at(W, p.head, 'head', 0, 0);
+    at(W, p.mouth, 'head', -40, 14);
+    at(W, p.fork, 'fork', 0, -8);
+    at(W, p.heart, 'heart', 0, 0);
+    at(W, p.cisA, 'cisternA', 0, 0);
+    at(W, p.cisB, 'cisternB', 0, 0);
+    at(W, p.pipe, 'pipe', 0, 0);
+    at(W, p.drill, 'drill', 0, 0);
     p.drill.y = F;
   }
 

@@ -834,6 +834,14 @@
     }
   }
 
+  const put = (q, p) => {
+    q.x = p.x;
+    q.y = p.y;
+  };
+  const mid = (q, p1, p2) => {
+    q.x = (p1.x + p2.x) / 2;
+    q.y = (p1.y + p2.y) / 2;
+  };
   S.update = function (b, dt) {
     // a record made elsewhere (a host's boss mirrored on a guest) may come without parts
     if (!Array.isArray(b.parts) || !b.parts.length) {
@@ -886,14 +894,6 @@
     const bn = bones(b);
     b.cy = bn.body.y;
     const P = partsOf(b);
-    const put = (q, p) => {
-      q.x = p.x;
-      q.y = p.y;
-    };
-    const mid = (q, p1, p2) => {
-      q.x = (p1.x + p2.x) / 2;
-      q.y = (p1.y + p2.y) / 2;
-    };
     put(P.heart, bn.heart);
     put(P.grille, bn.heart);
     put(P.head, bn.head);

@@ -378,6 +378,7 @@
     return H;
   };
 
+  const hurt = (q) => q && q.alive && q.maxHp && 1 - q.hp / q.maxHp > 0.5 && Math.random() < 0.2;
   const DRAW_O = { W: null, hide: null, flash: 0, flashBy: {}, rage: 0, arg: null };
   function machine(c, b) {
     const s = b.s || {};
@@ -398,7 +399,6 @@
     o.arg = null;
     // smoke and sparks off the solved skeleton
     const bn = R.pts;
-    const hurt = (q) => q && q.alive && q.maxHp && 1 - q.hp / q.maxHp > 0.5 && Math.random() < 0.2;
     if (!o.hide.cisternA && hurt(P.cisternA)) KZ.pushFx('smoke', bn.cisA.x, bn.cisA.y, 20, -60, 0.5, 8, '#d8e8f0');
     if (!o.hide.cisternB && hurt(P.cisternB)) KZ.pushFx('smoke', bn.cisB.x, bn.cisB.y, 20, -60, 0.5, 8, '#d8e8f0');
     if (!o.hide.pipe && Math.random() < 0.25)
