@@ -3,54 +3,17 @@
 // frames, as the guest receives them) on an empty field, the reference measured in the same
 // run, then on busier fields and with the Sourcier's fight. Not part of the test command.
 //   node bench/online-bandwidth.mjs [--seconds 10]
-import { combatSandbox, beginRound, step } from '../tests/game/combat-kit.mjs';
+import { step } from '../tests/game/combat-kit.mjs';
+import { numberOption } from './lib/args.mjs';
+import { fieldRound, fieldLoader } from './lib/field.mjs';
 
 const MIX = ['p1_libellule', 'p1_skimmer', 'p1_scorpion', 'p1_gardien', 'p1_plongeur', 'p1_porteur'];
-// Keeps n creatures alive on screen, enemy shots at 60, ship shots at 50 and coins at 40
-// (what a snapshot carries at most).
-function loader(KZ, G) {
-  let k = 0;
-  return (n) => {
-    for (const e of G.enemies) if (e.x < 40) e.x = KZ.W - 20;
-    while (G.enemies.length < n) {
-      const e = KZ.spawn(MIX[k++ % MIX.length], 300 + ((k * 97) % (KZ.W - 320)), 80 + ((k * 53) % 380), {
-        hpMul: 1e6,
-      });
-      e.tx = e.x;
-    }
-    if (G.enemies.length > n) G.enemies.length = n;
-    if (!n) return;
-    while (G.eb.length < 60) KZ.eb(KZ.W - (k++ % 700), 60 + (k % 400), -120, (k % 7) - 3, { keep: true, life: 30 });
-    while (G.pb.length < 50) KZ.newShot(120, 60 + (k++ % 400), 900, 0, 1);
-    while (G.coins.length < 40)
-      G.coins.push({
-        x: 400 + (k++ % 500),
-        y: 100 + (k % 300),
-        vx: 0,
-        vy: 0,
-        v: 3,
-        t: 0,
-        g: 0,
-        pull: false,
-        dead: false,
-      });
-  };
-}
+const SECONDS = numberOption('--seconds', 10);
 
-const arg = (name, def) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? Number(process.argv[i + 1]) : def;
-};
-const SECONDS = arg('--seconds', 10);
-
-const { KZ, G } = await combatSandbox({ seed: 5 });
-G.godmode = true;
-KZ.setCoop(true);
-KZ.ensureP2();
-beginRound(KZ, G);
-G.wave = null; // the field is filled by hand
-KZ.input.mx = 200;
-KZ.input.my = 40;
+const { KZ, G } = await fieldRound(5, (kz) => {
+  kz.setCoop(true); // the guest's ship is the second one
+  kz.ensureP2();
+});
 
 // The host's side of a room: every event as the relay forwards it, stamped with the sender.
 const wire = { a: 0, b: 0, bn: 0, n: { a: 0, b: 0, bn: 0 }, max: { a: 0, b: 0 } };
@@ -73,7 +36,8 @@ net.room = {
   close() {},
 };
 
-const fill = loader(KZ, G);
+// What a snapshot carries at most: enemy shots at 60, ship shots at 50, coins at 40.
+const fill = fieldLoader(KZ, G, { mix: MIX, eb: 60, pb: 50, coins: 40 });
 function run(n, boss) {
   for (const k of ['a', 'b', 'bn']) {
     wire[k] = 0;

@@ -249,6 +249,85 @@ test('maths helpers and number formatting', async () => {
   }
 });
 
+test('storeBox: a stored value that cannot be read is kept aside and never written over', async () => {
+  const isList = Array.isArray;
+  // [case, stored text (undefined: none), storage fails, aside copy refused, read, storage]
+  const rows = [
+    ['absent', undefined, false, false, null, 'ok'],
+    ['a list', '[1,2]', false, false, [1, 2], 'ok'],
+    ['not JSON', '{oops', false, false, null, 'ok'],
+    ['JSON refused by its check', '{"a":1}', false, false, null, 'ok'],
+    ['unreadable and the copy refused', '{oops', false, true, null, 'memory'],
+    ['storage denied', undefined, true, false, null, 'memory'],
+  ];
+  for (const [name, text, fails, refuseAside, want, mode] of rows) {
+    const sb = await gameSandbox({
+      modules: ['core'],
+      storage: text === undefined ? {} : { k: text },
+      storageFails: fails,
+    });
+    const { KZ } = sb;
+    const set = KZ.storeSet;
+    KZ.storeSet = (k, v) => (refuseAside && k === 'k_unread' ? false : set(k, v));
+    const box = KZ.storeBox('k', 'test: the value');
+    assert.equal(JSON.stringify(box.read(isList)), JSON.stringify(want), name);
+    assert.equal(box.storage(), mode, name);
+    const bad = text !== undefined && want === null;
+    if (bad && !refuseAside) assert.equal(sb.storage.get('k_unread'), text, `${name}: kept aside`);
+    if (bad)
+      assert.ok(
+        sb.logs.warn.some((w) => w.includes('test: the value could not be read')),
+        name,
+      );
+    assert.equal(box.write(['new']), mode === 'ok' && !fails, `${name}: written`);
+    box.del();
+    if (mode === 'memory' && text !== undefined) assert.equal(sb.storage.get('k'), text, `${name}: left alone`);
+    if (mode === 'ok') assert.equal(sb.storage.has('k'), false, `${name}: deleted`);
+  }
+  const { KZ } = await gameSandbox({ modules: ['core'] });
+  const loop = {};
+  loop.self = loop;
+  assert.equal(KZ.storeBox('k', 'x').write(loop), false, 'a value that does not serialise is not stored');
+});
+
+test('seeded numbers: the same key draws the same numbers everywhere; picks stay in range', async () => {
+  const { KZ } = await gameSandbox({ modules: ['core'] });
+  for (const [s, h] of [
+    ['', 0x811c9dc5],
+    ['a', 0xe40c292c],
+    ['foobar', 0xbf9cf968],
+  ])
+    assert.equal(KZ.hash32(s), h, `FNV-1a of ${JSON.stringify(s)}`);
+  const take = (r, n) => Array.from({ length: n }, () => r());
+  assert.deepEqual(take(KZ.seeded('7|xp|3'), 8), take(KZ.seeded('7|xp|3'), 8), 'a key replays its numbers');
+  assert.notDeepEqual(take(KZ.seeded('7|xp|3'), 8), take(KZ.seeded('7|xp|4'), 8), 'another key, other numbers');
+  assert.deepEqual(take(KZ.seeded('x'), 4), take(KZ.rng32(KZ.hash32('x')), 4));
+  assert.ok(take(KZ.rng32(1), 2000).every((v) => v >= 0 && v < 1));
+  // The generator's edges: 0 and the largest number below 1.
+  const fixed = (v) => () => v;
+  const top = 1 - 2 ** -32;
+  for (const [r, want] of [
+    [fixed(0), 'a'],
+    [fixed(top), 'c'],
+  ])
+    assert.equal(KZ.pickIn(r, ['a', 'b', 'c']), want);
+  for (const [weights, v, want] of [
+    [[1, 1, 2], 0, 0],
+    [[1, 1, 2], 0.26, 1],
+    [[1, 1, 2], 0.5, 2],
+    [[1, 1, 2], top, 2],
+    [[0, 3, 0], 0, 1],
+    [[0, 3, 0], top, 1],
+    [[5], 0.7, 0],
+  ])
+    assert.equal(KZ.pickWeighted(fixed(v), weights), want, `${weights} at ${v}`);
+  // Over many draws each index comes about as often as its weight says.
+  const r = KZ.rng32(99);
+  const seen = [0, 0, 0];
+  for (let i = 0; i < 4000; i++) seen[KZ.pickWeighted(r, [1, 2, 1])]++;
+  assert.ok(Math.abs(seen[1] / 4000 - 0.5) < 0.05 && seen[0] > 800 && seen[2] > 800, `${seen}`);
+});
+
 test('gamepad: menu keys on rising edges, only P in play, stick dead zone, d-pad, rocket mask', async () => {
   const sb = await gameSandbox({ modules: BASE });
   const { KZ } = sb;
