@@ -1,4 +1,4 @@
-// boss_sourcier, part 5: his warnings across the online link. The host's network state
+// boss_sourcier, part 6 of 6: his warnings across the online link. The host's network state
 // (1-def.js, netState) carries, after the pose, one compact record of what the drawing
 // shows as a warning: his own move and the arena attacks under way with their clocks and
 // what each warns with (reticle, landing circles, sand waves, hot and cold lanes, aim and
