@@ -1,56 +1,20 @@
 // Bandwidth from the host to the guest during an online round (Node sandbox, the real
 // session modules): what the host's snapshots put on the wire per second (the relay's
 // frames, as the guest receives them) on an empty field, the reference measured in the same
-// run, then on busier fields and with the Sourcier's fight. Not part of the test command.
+// run, then on busier fields, with the Sourcier's fight and with a designed round's
+// warnings (two hazards and two pattern wind-ups at all times). Not part of the test command.
 //   node bench/online-bandwidth.mjs [--seconds 10]
-import { combatSandbox, beginRound, step } from '../tests/game/combat-kit.mjs';
+import { step } from '../tests/game/combat-kit.mjs';
+import { numberOption } from './lib/args.mjs';
+import { fieldRound, fieldLoader } from './lib/field.mjs';
 
 const MIX = ['p1_libellule', 'p1_skimmer', 'p1_scorpion', 'p1_gardien', 'p1_plongeur', 'p1_porteur'];
-// Keeps n creatures alive on screen, enemy shots at 60, ship shots at 50 and coins at 40
-// (what a snapshot carries at most).
-function loader(KZ, G) {
-  let k = 0;
-  return (n) => {
-    for (const e of G.enemies) if (e.x < 40) e.x = KZ.W - 20;
-    while (G.enemies.length < n) {
-      const e = KZ.spawn(MIX[k++ % MIX.length], 300 + ((k * 97) % (KZ.W - 320)), 80 + ((k * 53) % 380), {
-        hpMul: 1e6,
-      });
-      e.tx = e.x;
-    }
-    if (G.enemies.length > n) G.enemies.length = n;
-    if (!n) return;
-    while (G.eb.length < 60) KZ.eb(KZ.W - (k++ % 700), 60 + (k % 400), -120, (k % 7) - 3, { keep: true, life: 30 });
-    while (G.pb.length < 50) KZ.newShot(120, 60 + (k++ % 400), 900, 0, 1);
-    while (G.coins.length < 40)
-      G.coins.push({
-        x: 400 + (k++ % 500),
-        y: 100 + (k % 300),
-        vx: 0,
-        vy: 0,
-        v: 3,
-        t: 0,
-        g: 0,
-        pull: false,
-        dead: false,
-      });
-  };
-}
+const SECONDS = numberOption('--seconds', 10);
 
-const arg = (name, def) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? Number(process.argv[i + 1]) : def;
-};
-const SECONDS = arg('--seconds', 10);
-
-const { KZ, G } = await combatSandbox({ seed: 5 });
-G.godmode = true;
-KZ.setCoop(true);
-KZ.ensureP2();
-beginRound(KZ, G);
-G.wave = null; // the field is filled by hand
-KZ.input.mx = 200;
-KZ.input.my = 40;
+const { KZ, G } = await fieldRound(5, (kz) => {
+  kz.setCoop(true); // the guest's ship is the second one
+  kz.ensureP2();
+});
 
 // The host's side of a room: every event as the relay forwards it, stamped with the sender.
 const wire = { a: 0, b: 0, bn: 0, n: { a: 0, b: 0, bn: 0 }, max: { a: 0, b: 0 } };
@@ -73,8 +37,20 @@ net.room = {
   close() {},
 };
 
-const fill = loader(KZ, G);
-function run(n, boss) {
+// What a snapshot carries at most: enemy shots at 60, ship shots at 50, coins at 40.
+const fill = fieldLoader(KZ, G, { mix: MIX, eb: 60, pb: 50, coins: 40 });
+// Keeps a designed round's warnings up: two hazards and two pattern wind-ups at a time.
+let k2 = 0;
+function warnings() {
+  const rd = G.rd;
+  if (!rd) return;
+  const R = KZ.rounds;
+  const ids = Object.keys(R.hazards);
+  const pats = Object.keys(R.patterns);
+  while (rd.hazards.length < 2) R.fireHazard(rd, { hazard: ids[k2++ % ids.length] });
+  while (rd.stages.length < 2) R.fireBeat(rd, { fire: pats[k2++ % pats.length], x: KZ.W - 60, y: 120 + (k2 % 5) * 60 });
+}
+function run(n, boss, warn) {
   for (const k of ['a', 'b', 'bn']) {
     wire[k] = 0;
     wire.n[k] = 0;
@@ -83,8 +59,10 @@ function run(n, boss) {
   G.boss = null;
   if (boss) KZ.startBoss('sourcier');
   fill(n);
+  if (warn && !G.rd) throw new Error('no designed round to warn in');
   const steps = Math.round(SECONDS * 60);
   for (let i = 0; i < steps; i++) {
+    if (warn) warnings();
     step(KZ, G); // the host's step sends the snapshots
     fill(n);
     if (G.state !== 'play') G.state = 'play';
@@ -99,12 +77,13 @@ console.log(`online bandwidth, host → guest, ${SECONDS} s of play per line (re
 console.log(
   `  empty field               ${kib(empty.perSec)} KiB/s   ${empty.worlds.toFixed(1)} world snapshots/s   (reference)`,
 );
-for (const [label, n, boss] of [
+for (const [label, n, boss, warn] of [
   ['30 creatures', 30, false],
   ['64+ creatures (capped)', 80, false],
   ['Sourcier + 30 creatures', 30, true],
+  ['round warnings + 30 cr.', 30, false, true],
 ]) {
-  const r = run(n, boss);
+  const r = run(n, boss, warn);
   console.log(
     `  ${label.padEnd(25)} ${kib(r.perSec)} KiB/s   ×${(r.perSec / empty.perSec).toFixed(1)} of empty   ` +
       `largest world ${kib(r.maxA)} KiB, shots ${kib(r.maxB)} KiB   (eb ${G.eb.length}, pb ${G.pb.length})`,

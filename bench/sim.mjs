@@ -7,7 +7,8 @@
 // ratio to an empty field measured in the same run; heap before and after 10 000 steps.
 // Part 2, headless Chromium at 960×540: cost of drawing one frame with the same loads.
 import { performance } from 'node:perf_hooks';
-import { combatSandbox, beginRound, step } from '../tests/game/combat-kit.mjs';
+import { step } from '../tests/game/combat-kit.mjs';
+import { fieldRound, fieldLoader } from './lib/field.mjs';
 
 const CAPS = { eb: 150, coins: 45, fx: 80 };
 const MIX = [
@@ -25,44 +26,9 @@ const MIX = [
   'ferraille_heli',
 ];
 
-// Keeps n creatures alive on screen and the capped lists full.
-export function loader(KZ, G) {
-  let k = 0;
-  return (n) => {
-    for (const e of G.enemies) if (e.x < 40) e.x = KZ.W - 20;
-    while (G.enemies.length < n) {
-      const e = KZ.spawn(MIX[k++ % MIX.length], 300 + ((k * 97) % (KZ.W - 320)), 80 + ((k * 53) % 380), { hpMul: 1e6 });
-      e.tx = e.x;
-    }
-    if (G.enemies.length > n) G.enemies.length = n;
-    if (!n) return;
-    while (G.eb.length < CAPS.eb)
-      KZ.eb(KZ.W - (k++ % 700), 60 + (k % 400), -120, (k % 7) - 3, { keep: true, life: 30 });
-    while (G.coins.length < CAPS.coins)
-      G.coins.push({
-        x: 400 + (k++ % 500),
-        y: 100 + (k % 300),
-        vx: 0,
-        vy: 0,
-        v: 3,
-        t: 0,
-        g: 0,
-        pull: false,
-        dead: false,
-      });
-    while (G.pb.length < 60) KZ.newShot(120, 60 + (k++ % 400), 900, 0, 1);
-    while (G.fx.length < CAPS.fx) KZ.pushFx('smoke', 300 + (k++ % 600), 100 + (k % 300), 0, -10, 5, 10);
-  };
-}
-
 async function simPart() {
-  const { KZ, G } = await combatSandbox({ seed: 11 });
-  G.godmode = true;
-  beginRound(KZ, G);
-  G.wave = null; // the field is filled by hand
-  KZ.input.mx = 200;
-  KZ.input.my = 40; // the ship keeps firing along the top edge, away from the crowd
-  const fill = loader(KZ, G);
+  const { KZ, G } = await fieldRound(11);
+  const fill = fieldLoader(KZ, G, { mix: MIX, eb: CAPS.eb, pb: 60, coins: CAPS.coins, fx: CAPS.fx });
   // Mean over 3000 steps, and the best of ten batches of 300 (the cost on a quiet machine:
   // other processes sharing the cores only ever add time).
   const measure = (n) => {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "members.h"
 #include "nick.h"
 
 namespace corvexa::relay {
@@ -9,10 +10,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::shared_ptr<const std::string> frame(const json& j) {
-  return std::make_shared<const std::string>(
-      j.dump(-1, ' ', false, json::error_handler_t::replace));
-}
+std::string frame(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 bool validCode(const json& v) {
   if (!v.is_string()) return false;
@@ -28,7 +26,7 @@ struct Hub::Peer {
   std::string address;
   std::string id;  // empty until welcomed
   std::string nick;
-  std::optional<std::string> presence;  // latest "v", as JSON text
+  std::string presence;  // latest "v", as JSON text; empty until the first
   Room* room = nullptr;
   bool refused = false;
   Clock::time_point lastRx;
@@ -93,36 +91,29 @@ void Hub::message(Link& link, std::string_view text) {
   if (p.id.empty()) return hello(p, text);
   if (!p.frames.take(now)) return refuse(p, "rate");
 
-  json j = json::parse(text, nullptr, false);
-  if (!j.is_object()) return;  // ignored, but a sign of life
-  const auto t = j.find("t");
-  if (t == j.end() || !t->is_string()) return;
-  const std::string& type = t->get_ref<const std::string&>();
-  if (type == "h") {
-    static const auto beat = std::make_shared<const std::string>(R"({"t":"h"})");
-    return p.link->send(beat);
-  }
+  // Forwarding: the text is checked well-formed, and the raw values of "v", "k" and "d" are
+  // copied into a frame stamped with the sender's id; nothing else of it is read.
+  FrameMembers m;
+  if (!readMembers(text, m)) return;  // ignored, but a sign of life
+  const std::string_view type = m.type();
+  if (type == "h") return p.link->send(R"({"t":"h"})");
   if (type != "p" && type != "e") return;
   Peer* other = p.room ? (p.room->host == &p ? p.room->guest : p.room->host) : nullptr;
   if (type == "p") {
-    const auto v = j.find("v");
-    std::string value =
-        v == j.end() ? "null" : v->dump(-1, ' ', false, json::error_handler_t::replace);
-    if (other)
-      other->link->send(std::make_shared<const std::string>(R"({"t":"p","id":")" + p.id +
-                                                            R"(","v":)" + value + "}"));
-    p.presence = std::move(value);
+    const std::string_view v = m.get(Member::v).empty() ? "null" : m.get(Member::v);
+    if (other) {
+      out_.assign(R"({"t":"p","id":")").append(p.id).append(R"(","v":)").append(v).append("}");
+      other->link->send(out_);
+    }
+    p.presence.assign(v);
     return;
   }
   if (!other) return;
-  const auto k = j.find("k");
-  const auto d = j.find("d");
-  if (k == j.end() || !k->is_string()) return;
-  std::string out = R"({"t":"e","id":")" + p.id + R"(","k":)" + k->dump() + R"(,"d":)" +
-                    (d == j.end() ? std::string("null")
-                                  : d->dump(-1, ' ', false, json::error_handler_t::replace)) +
-                    "}";
-  other->link->send(std::make_shared<const std::string>(std::move(out)), true);
+  const std::string_view k = m.get(Member::k), d = m.get(Member::d);
+  if (k.empty() || k.front() != '"') return;  // "k" must be a string
+  out_.assign(R"({"t":"e","id":")").append(p.id).append(R"(","k":)").append(k);
+  out_.append(R"(,"d":)").append(d.empty() ? "null" : d).append("}");
+  other->link->send(out_, true);
 }
 
 void Hub::hello(Peer& p, std::string_view text) {
@@ -168,7 +159,7 @@ void Hub::hello(Peer& p, std::string_view text) {
   Peer& h = *r.host;
   h.link->send(frame({{"t", "join"}, {"id", p.id}, {"nick", p.nick}}));
   json peer = {{"id", h.id}, {"nick", h.nick}, {"v", nullptr}};
-  if (h.presence) peer["v"] = json::parse(*h.presence, nullptr, false);
+  if (!h.presence.empty()) peer["v"] = json::parse(h.presence, nullptr, false);
   p.link->send(frame({{"t", "welcome"}, {"id", p.id}, {"peers", json::array({peer})}}));
 }
 

@@ -20,9 +20,9 @@ namespace corvexa::relay {
 class Link {
  public:
   virtual ~Link() = default;
-  // Queues a text frame. A droppable frame (a forwarded event) is dropped while the socket
-  // already has too much waiting.
-  virtual void send(std::shared_ptr<const std::string> text, bool droppable = false) = 0;
+  // Queues a copy of a text frame (`text` is only valid during the call). A droppable frame (a
+  // forwarded event) is dropped while the socket already has too much waiting.
+  virtual void send(std::string_view text, bool droppable = false) = 0;
   // Closes after the frames already queued.
   virtual void close() = 0;
 };
@@ -68,6 +68,7 @@ class Hub {
   std::unordered_map<Link*, std::unique_ptr<Peer>> peers_;
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
   std::uint64_t nextId_ = 0;
+  std::string out_;  // the frame being forwarded, its buffer kept from one message to the next
 };
 
 }  // namespace corvexa::relay

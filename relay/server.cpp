@@ -8,7 +8,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
-#include <deque>
+#include <string_view>
+#include <vector>
 
 namespace corvexa::relay {
 namespace net = boost::asio;
@@ -28,18 +29,50 @@ struct Shared {
   OriginRule origins;
 };
 
-// One WebSocket: reads frames into the hub, writes the hub's frames in order.
+// Frames waiting to be written, first in first out. The slots keep their buffers, so a
+// socket that has been busy once queues and writes without allocating.
+class FrameQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  void push(std::string_view text) {
+    if (count_ == slots_.size()) grow();
+    slots_[(head_ + count_++) % slots_.size()].assign(text.data(), text.size());
+  }
+  // Takes the first frame into `out`, whose buffer the slot keeps for later frames. A frame
+  // being written lives in `out`, which a growing queue never moves.
+  void pop(std::string& out) {
+    out.swap(slots_[head_]);
+    if (slots_[head_].capacity() > kKeep) std::string().swap(slots_[head_]);  // a rare big one
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+  }
+
+ private:
+  static constexpr std::size_t kKeep = 16 * 1024;
+  void grow() {
+    std::vector<std::string> bigger(std::max<std::size_t>(4, 2 * slots_.size()));
+    for (std::size_t i = 0; i < count_; ++i)
+      bigger[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+    slots_ = std::move(bigger);
+    head_ = 0;
+  }
+  std::vector<std::string> slots_;
+  std::size_t head_ = 0, count_ = 0;
+};
+
+// One WebSocket: reads frames into the hub, writes the hub's frames in order. Everything runs
+// on the one thread of the io_context, so no strand is needed.
 class WsSession : public std::enable_shared_from_this<WsSession>, public Link {
  public:
   WsSession(tcp::socket socket, Shared& shared) : ws_(std::move(socket)), shared_(shared) {}
 
   void start(http::request<http::string_body> req) {
     beast::error_code ec;
-    const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
+    const auto remote = ws_.next_layer().remote_endpoint(ec);
     address_ = ec ? "?" : remote.address().to_string();
     originAllowed_ = shared_.origins.allows(std::string(req[http::field::origin]),
                                             std::string(req[http::field::host]));
-    beast::get_lowest_layer(ws_).expires_never();
+    ws_.next_layer().set_option(tcp::no_delay(true), ec);  // small frames go out at once
     websocket::stream_base::timeout t{};
     t.handshake_timeout = std::chrono::seconds(5);    // the opening and the closing handshakes
     t.idle_timeout = websocket::stream_base::none();  // silence is the hub's rule
@@ -47,17 +80,20 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Link {
     ws_.set_option(t);
     ws_.read_message_max(kMaxFrame);
     ws_.auto_fragment(false);
+    websocket::permessage_deflate off;  // compressing costs more than loopback or LAN bytes
+    off.server_enable = off.client_enable = false;
+    ws_.set_option(off);
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "corvexa-relay"); }));
     ws_.async_accept(req,
                      [self = shared_from_this()](beast::error_code ec) { self->accepted(ec); });
   }
 
-  void send(std::shared_ptr<const std::string> text, bool droppable) override {
+  void send(std::string_view text, bool droppable) override {
     if (closing_ || gone_) return;
     if (droppable && queuedBytes_ >= kMaxQueued) return;
-    queuedBytes_ += text->size();
-    queue_.push_back(std::move(text));
+    queuedBytes_ += text.size();
+    queue_.push(text);
     if (!writing_) writeNext();
   }
 
@@ -98,11 +134,10 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Link {
       return;
     }
     writing_ = true;
-    const auto& text = queue_.front();
-    ws_.async_write(net::buffer(*text),
+    queue_.pop(current_);
+    ws_.async_write(net::buffer(current_),
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->queuedBytes_ -= self->queue_.front()->size();
-                      self->queue_.pop_front();
+                      self->queuedBytes_ -= self->current_.size();
                       if (ec) {
                         self->writing_ = false;
                         return;  // the read side sees the failure too
@@ -122,13 +157,14 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Link {
     gone_ = true;
     if (inHub_) shared_.hub.closed(*this);
     beast::error_code ec;
-    beast::get_lowest_layer(ws_).socket().close(ec);
+    ws_.next_layer().close(ec);
   }
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<tcp::socket> ws_;
   Shared& shared_;
   beast::flat_buffer buffer_;
-  std::deque<std::shared_ptr<const std::string>> queue_;
+  FrameQueue queue_;
+  std::string current_;  // the frame being written
   std::size_t queuedBytes_ = 0;
   std::string address_;
   bool originAllowed_ = false;
@@ -227,7 +263,7 @@ struct Server::Impl {
             s.silence / 4, std::chrono::milliseconds(20), std::chrono::milliseconds(1000))) {}
 
   void accept() {
-    acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(ioc, [this](beast::error_code ec, tcp::socket socket) {
       if (stopping) return;
       if (!ec) std::make_shared<HttpSession>(std::move(socket), shared)->start();
       accept();

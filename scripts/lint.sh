@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 fix=0
 [[ "${1:-}" == "--fix" ]] && fix=1
 js_paths=(js tools tests bench eslint.config.mjs)
-mapfile -t cpp < <(git ls-files -co --exclude-standard 'launcher/*.cpp' 'launcher/*.h' 'relay/*.cpp' 'relay/*.h')
+mapfile -t cpp < <(git ls-files -co --exclude-standard 'launcher/*.cpp' 'launcher/*.h' 'relay/*.cpp' 'relay/*.h' 'bench/*.cpp')
 status=0
 if ((fix)); then
   npx --no-install prettier --log-level warn --write "${js_paths[@]}" || status=1

@@ -6,7 +6,9 @@
 //
 // Matrices are [a, b, c, d, e, f] as the 2D canvas uses them (x' = a x + c y + e,
 // y' = b x + d y + f). A spec is { parts: { name: { img, piv: [x, y], s } }, bones: [{ id,
-// parent, at: [x, y], part, z, rest, dark }] }, compiled once and cached.
+// parent, at: [x, y], part, z, rest, dark }] }, compiled once and cached. A part may carry
+// `vec(c, arg, look)`: its vector shape, drawn in the bone's frame when the picture is not
+// loaded (a part without `img` is always drawn so); `look` is { flash, dark, rage }.
 //
 // Publishes: KZ.puppet { compile, solve, point, draw, part, variant, shatter, debris,
 // updateDebris, drawDebris, trail, trailPush, trailAt, apply, angle, scaleOf, mul }.
@@ -96,7 +98,10 @@
 
   // ---------------------------------------------------------------- solving a pose
   const T = [1, 0, 0, 1, 0, 0];
-  /** World matrices by bone id for a pose ({ bone id: angle }) at (x, y); options face, k, off. */
+  /**
+   * World matrices by bone id for a pose ({ bone id: angle }) at (x, y); options face, k, off,
+   * into (a map of matrices from an earlier solve, refilled in place: no allocation).
+   */
   P.solve = function (spec, pose, x, y, o) {
     const C = P.compile(spec);
     o = o || {};
@@ -104,7 +109,7 @@
     const face = o.face < 0 ? -1 : 1;
     const root = [k * face, 0, 0, k, x || 0, y || 0];
     const parts = spec.parts || {};
-    const W = {};
+    const W = o.into || {};
     for (const b of C.order) {
       const parent = b.parent ? C.byId[b.parent] : null;
       const pp = parent && parent.part ? parts[parent.part] : null;
@@ -126,19 +131,24 @@
       T[3] = cs;
       T[4] = ox;
       T[5] = oy;
-      W[b.id] = mul(parent ? W[parent.id] : root, T);
+      W[b.id] = mul(parent ? W[parent.id] : root, T, W[b.id]);
     }
     return W;
   };
 
-  /** The world position of (px, py), given in the pixels of bone id's part image. */
-  P.point = function (spec, W, id, px, py) {
+  /** The world position of (px, py), given in the pixels of bone id's part image (into out). */
+  P.point = function (spec, W, id, px, py, out) {
     const M = W && W[id];
     if (!M) return null;
     const b = P.compile(spec).byId[id];
     const part = b && b.part ? spec.parts[b.part] : null;
     const s = part ? (part.s === undefined ? 1 : part.s) : 1;
-    return apply(M, (px - (part ? part.piv[0] : 0)) * s, (py - (part ? part.piv[1] : 0)) * s);
+    const lx = (px - (part ? part.piv[0] : 0)) * s,
+      ly = (py - (part ? part.piv[1] : 0)) * s;
+    if (!out) return apply(M, lx, ly);
+    out.x = M[0] * lx + M[2] * ly + M[4];
+    out.y = M[1] * lx + M[3] * ly + M[5];
+    return out;
   };
 
   // ---------------------------------------------------------------- baked variants
@@ -203,10 +213,14 @@
   const has = (set, id) =>
     !!set && (set instanceof Set ? set.has(id) : Array.isArray(set) ? set.includes(id) : !!set[id]);
 
-  /** Draws a pose at (x, y) (options: face, k, flash, flashBy, dark, rage, off, hide, alpha, rim); returns W. */
+  const LOOK = { flash: 0, dark: false, rage: 0 };
+  /**
+   * Draws a pose at (x, y) (options: face, k, flash, flashBy, dark, rage, off, hide, alpha, rim,
+   * W (an already solved pose: drawn as it is), arg (handed to vector parts)); returns W.
+   */
   P.draw = function (c, spec, pose, x, y, o) {
     o = o || {};
-    const W = P.solve(spec, pose, x, y, o);
+    const W = o.W || P.solve(spec, pose, x, y, o);
     const C = P.compile(spec);
     const alpha = o.alpha === undefined ? 1 : o.alpha;
     if (alpha <= 0) return W;
@@ -215,13 +229,20 @@
     for (const b of C.list) {
       if (has(o.hide, b.id)) continue;
       const part = spec.parts[b.part];
-      const im = KZ.img[part.img];
-      if (!loaded(im)) continue;
+      const im = part.img ? KZ.img[part.img] : null;
+      const vec = !loaded(im) && typeof part.vec === 'function';
+      if (!vec && !loaded(im)) continue;
       const M = W[b.id];
       c.save();
       c.transform(M[0], M[1], M[2], M[3], M[4], M[5]);
       const flash = o.flashBy && o.flashBy[b.id] !== undefined ? o.flashBy[b.id] : o.flash || 0;
-      drawPartImage(c, im, part, o, !!b.dark || has(o.dark, b.id), flash);
+      const dark = !!b.dark || has(o.dark, b.id);
+      if (vec) {
+        LOOK.flash = flash;
+        LOOK.dark = dark;
+        LOOK.rage = o.rage || 0;
+        part.vec(c, o.arg, LOOK);
+      } else drawPartImage(c, im, part, o, dark, flash);
       c.restore();
     }
     c.restore();
@@ -262,15 +283,19 @@
     return true;
   };
 
-  /** Every drawn part of a solved puppet becomes debris (options k, hide, cx, cy, vx). */
+  /**
+   * Every drawn part of a solved puppet becomes debris (options k, hide, only (the bones to
+   * throw), cx, cy, vx, arg (handed to vector parts)); returns how many pieces flew.
+   */
   P.shatter = function (spec, W, o) {
     o = o || {};
     const C = P.compile(spec);
     let n = 0;
     for (const b of C.list) {
-      if (has(o.hide, b.id) || !W[b.id]) continue;
+      if (has(o.hide, b.id) || !W[b.id] || (o.only && !has(o.only, b.id))) continue;
       const part = spec.parts[b.part];
-      const im = KZ.img[part.img];
+      const im = part.img ? KZ.img[part.img] : null;
+      if (!part.img && typeof part.vec !== 'function') continue;
       const s = part.s === undefined ? 1 : part.s;
       const w = im ? im.width || im.naturalWidth || 0 : 0,
         h = im ? im.height || im.naturalHeight || 0 : 0;
@@ -291,7 +316,11 @@
         uy = Math.sin(a);
       }
       const ok = P.addDebris({
-        part: { img: part.img, piv: [w / 2, h / 2], s },
+        part:
+          loaded(im) || typeof part.vec !== 'function'
+            ? { img: part.img, piv: [w / 2, h / 2], s }
+            : { vec: part.vec, piv: [0, 0], s: 1 },
+        arg: o.arg,
         scale: scaleOf(M),
         x: ctr.x,
         y: ctr.y,
@@ -346,12 +375,29 @@
     debris.length = j;
   };
 
+  // A vector piece tumbling: its shape in its own frame, fading out at the end of its life.
+  function drawVecDebris(c, d) {
+    c.save();
+    c.globalAlpha *= Math.min(1, (LIFE - d.t) * 1.5);
+    c.translate(d.x, d.y);
+    c.rotate(d.angle);
+    c.scale(d.mirrored ? -d.scale : d.scale, d.scale);
+    LOOK.flash = 0;
+    LOOK.dark = !!d.dark;
+    LOOK.rage = 0;
+    d.part.vec(c, d.arg, LOOK);
+    c.restore();
+  }
+
   P.drawDebris = function (c) {
     c = c || KZ.ctx;
     if (!c || !debris.length) return;
     for (const d of debris) {
       const im = typeof d.part.img === 'string' ? KZ.img[d.part.img] : d.part.img;
-      if (!loaded(im)) continue;
+      if (!loaded(im)) {
+        if (typeof d.part.vec === 'function') drawVecDebris(c, d);
+        continue;
+      }
       const s = (d.part.s === undefined ? 1 : d.part.s) * d.scale;
       const a = d.part.a;
       const w = a ? a[2] : im.width || im.naturalWidth,

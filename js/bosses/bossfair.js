@@ -125,7 +125,7 @@
     );
   }
   function shipPower(ship) {
-    const L = (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
+    const L = KZ.loadOf(ship);
     const main = gun(L.weapon || 'petoire');
     let p = main;
     if (L.w2) p += 0.5 * gun(L.w2);

@@ -34,7 +34,7 @@
   );
   function feelShot(ship) {
     const f = F();
-    const L = (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || {};
+    const L = KZ.loadOf(ship);
     const id = L.weapon;
     const h = heaviness(id);
     f.kick = Math.min(4.5, f.kick + 0.55 * h);

@@ -27,31 +27,12 @@
   const KZ = window.KZ;
   const G = KZ.G;
   const KEY = 'primara_profile_v1';
-  const ASIDE = KEY + '_unread';
   const WRITE_MS = 1500;
 
-  // 'ok': read and written normally; 'memory': kept in memory only for this page.
-  let mode = 'ok';
+  const box = KZ.storeBox(KEY, 'profile: the stored profile');
   let dirty = false;
   const hooks = {};
-
-  function read() {
-    const r = KZ.storeRead(KEY);
-    if (!r.ok) {
-      mode = 'memory';
-      return {};
-    }
-    if (r.value === null) return {};
-    try {
-      const o = JSON.parse(r.value);
-      if (o && typeof o === 'object' && !Array.isArray(o)) return o;
-    } catch (e) {
-      /* unreadable: kept aside below */
-    }
-    if (!KZ.storeSet(ASIDE, r.value)) mode = 'memory';
-    console.warn('profile: the stored profile could not be read; kept under ' + ASIDE);
-    return {};
-  }
+  const read = () => box.read((o) => !!o && typeof o === 'object' && !Array.isArray(o)) || {};
 
   const P = (KZ.profile = {
     data: read(),
@@ -95,14 +76,7 @@
     },
     /** Writes now; false when nothing could be stored (the profile stays in memory). */
     flush() {
-      if (mode !== 'ok') return false;
-      let text;
-      try {
-        text = JSON.stringify(P.data);
-      } catch (e) {
-        return false;
-      }
-      if (!KZ.storeSet(KEY, text)) return false;
+      if (!box.write(P.data)) return false;
       dirty = false;
       return true;
     },
@@ -112,7 +86,7 @@
       P.flush();
     },
     /** 'ok' or 'memory' (storage unreadable or unsafe to write: nothing is written). */
-    storage: () => mode,
+    storage: box.storage,
     live() {
       if (G.netGuest) return false;
       return typeof KZ.realPlay === 'function' ? !!KZ.realPlay() : !(G.bot && G.bot.active);

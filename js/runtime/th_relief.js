@@ -966,42 +966,46 @@
     c.restore();
     TH.bolt(x1, y1, 6);
   };
-  TH.skull = function (cx, cy, s = 16, col = TH.cream) {
+  // A small glyph filled with col under the ink outline; more(c) draws its inner marks.
+  function inked(col, shape, more) {
     const c = ctx();
     c.save();
     c.fillStyle = col;
     c.strokeStyle = RC.ol;
     c.lineWidth = 2;
     c.beginPath();
-    c.arc(cx, cy - s * 0.1, s * 0.42, Math.PI * 0.9, Math.PI * 2.1);
-    c.lineTo(cx + s * 0.28, cy + s * 0.42);
-    c.lineTo(cx - s * 0.28, cy + s * 0.42);
+    shape(c);
     c.closePath();
     c.stroke();
     c.fill();
-    c.fillStyle = RC.ol;
-    c.beginPath();
-    c.arc(cx - s * 0.16, cy - s * 0.06, s * 0.11, 0, Math.PI * 2);
-    c.arc(cx + s * 0.16, cy - s * 0.06, s * 0.11, 0, Math.PI * 2);
-    c.fill();
-    c.fillRect(cx - s * 0.03, cy + s * 0.18, s * 0.06, s * 0.2);
+    if (more) more(c);
     c.restore();
+  }
+  TH.skull = function (cx, cy, s = 16, col = TH.cream) {
+    inked(
+      col,
+      (c) => {
+        c.arc(cx, cy - s * 0.1, s * 0.42, Math.PI * 0.9, Math.PI * 2.1);
+        c.lineTo(cx + s * 0.28, cy + s * 0.42);
+        c.lineTo(cx - s * 0.28, cy + s * 0.42);
+      },
+      (c) => {
+        c.fillStyle = RC.ol;
+        c.beginPath();
+        c.arc(cx - s * 0.16, cy - s * 0.06, s * 0.11, 0, Math.PI * 2);
+        c.arc(cx + s * 0.16, cy - s * 0.06, s * 0.11, 0, Math.PI * 2);
+        c.fill();
+        c.fillRect(cx - s * 0.03, cy + s * 0.18, s * 0.06, s * 0.2);
+      },
+    );
   };
   TH.diamond = function (cx, cy, s = 12, col = TH.am2) {
-    const c = ctx();
-    c.save();
-    c.fillStyle = col;
-    c.strokeStyle = RC.ol;
-    c.lineWidth = 2;
-    c.beginPath();
-    c.moveTo(cx, cy - s / 2);
-    c.lineTo(cx + s / 2, cy);
-    c.lineTo(cx, cy + s / 2);
-    c.lineTo(cx - s / 2, cy);
-    c.closePath();
-    c.stroke();
-    c.fill();
-    c.restore();
+    inked(col, (c) => {
+      c.moveTo(cx, cy - s / 2);
+      c.lineTo(cx + s / 2, cy);
+      c.lineTo(cx, cy + s / 2);
+      c.lineTo(cx - s / 2, cy);
+    });
   };
   // Screen title, baked per string, with an underline that grows in with o.k.
   TH.title = function (s, x, y, size = 40, o = {}) {
@@ -1090,20 +1094,26 @@
     if (chosen >= 0) TH.sfx('click');
     return chosen;
   };
-  const rowOut = { hov: false, click: false };
-  TH.row = function (x, y, w, h, o = {}) {
-    const id = o.id || 'row' + Math.round(x) + ',' + Math.round(y),
-      off = o.disabled;
+  // A pressable card (a menu row, a progress card): the hover sound, the press motion and
+  // its surface, greyed when off, vivid when selected. True while the pointer is over it.
+  function pressCard(id, x, y, w, h, off, sel) {
     const hov = !off && TH.hov(x, y, w, h);
     TH.hoverEnter(id, hov);
     const pr = TH.motion.press(id, hov, hov && KZ.input.mdown);
     TH.surface(x, y, w, h, {
       kind: 'card',
-      col: off ? RC.off : o.sel ? RC.vivid : RC.card,
-      sel: o.sel,
+      col: off ? RC.off : sel ? RC.vivid : RC.card,
+      sel,
       hv: pr.hv,
       sink: pr.pr * 0.5,
     });
+    return hov;
+  }
+  const rowOut = { hov: false, click: false };
+  TH.row = function (x, y, w, h, o = {}) {
+    const id = o.id || 'row' + Math.round(x) + ',' + Math.round(y),
+      off = o.disabled;
+    const hov = pressCard(id, x, y, w, h, off, o.sel);
     const fy = face.y,
       fh = face.h;
     let tx = x + 14;
@@ -1335,16 +1345,7 @@
     card(x, y, w, h, o = {}) {
       const id = o.id || 's4' + Math.round(x) + ',' + Math.round(y),
         off = o.disabled || o.locked;
-      const hov = !off && TH.hov(x, y, w, h);
-      TH.hoverEnter(id, hov);
-      const pr = TH.motion.press(id, hov, hov && KZ.input.mdown);
-      TH.surface(x, y, w, h, {
-        kind: 'card',
-        col: off ? RC.off : o.sel ? RC.vivid : RC.card,
-        sel: o.sel,
-        hv: pr.hv,
-        sink: pr.pr * 0.5,
-      });
+      const hov = pressCard(id, x, y, w, h, off, o.sel);
       const fy = face.y,
         fh = face.h,
         ss = Math.min(fh * 0.8, 64);

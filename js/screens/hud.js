@@ -140,6 +140,7 @@
     remindCount: 0,
     runW: 0,
     bossIn: 0,
+    bossK: 0, // how far the boss plate is in (the boss card keeps under it)
     bossGhost: null,
     autoOnT: -9,
     lastAuto: true,
@@ -807,6 +808,7 @@
       W = KZ.W || 960;
     const present = !!(b && !b.entering && !b.dead);
     const k = TH.motion.val('hud:bossIn', present ? 1 : 0, 'pop', 0);
+    hud.bossK = b ? clamp(k, 0, 1) : 0;
     if (k < 0.02 || !b) {
       if (!b) hud.bossGhost = null;
       return;
@@ -1108,10 +1110,12 @@
     }
     const bc = UI.bossCard;
     if (bc) {
+      // Under the boss plate (its foot at 112) when both show: a card shown after the
+      // entrance (an online guest sees it late, or joins mid-fight) moves down clear of it.
       const h = 122,
         w = clamp(TH.tw(bc.name, 52) + 140, 460, W - 60),
         x = (W - w) / 2,
-        y = 112;
+        y = 112 + Math.round(26 * (hud.bossK || 0));
       const open = fx ? TH.motion.step(bc.t, [420, 26]) : clamp(bc.t / 0.1, 0, 1),
         close = clamp((3 - bc.t) / 0.4, 0, 1);
       const k = Math.min(open, close);

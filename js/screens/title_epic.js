@@ -422,7 +422,7 @@
       y = H * 0.8 - h / 2;
     c.save();
     c.globalAlpha *= a * breath;
-    TH.well(x, y, w, h, { r: h / 2, col: 'rgba(7,10,16,0.62)', edge: TH.rgba(TH.c2, 0.6) });
+    TH.well(x, y, w, h, { r: h / 2, col: 'rgba(7,10,16,0.78)', edge: TH.rgba(TH.c2, 0.6) });
     TH.txt(s, W / 2, y + h / 2 + 1, { size: 22, align: 'center', base: 'middle', color: TH.c3 });
     const off = (calm() ? 0 : Math.sin(TH.time() * 3.2) * 4) + w / 2 - 26;
     for (const dir of [-1, 1]) {

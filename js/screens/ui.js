@@ -161,7 +161,16 @@
     if (KZ.img.title) {
       const im = KZ.img.title;
       const k = Math.max(W / im.width, H / im.height);
-      c.drawImage(im, (W - im.width * k) / 2, (H - im.height * k) / 2, im.width * k, im.height * k);
+      const x = (W - im.width * k) / 2,
+        y = (H - im.height * k) / 2;
+      c.drawImage(im, x, y, im.width * k, im.height * k);
+      // the backdrop's nearer planes, each over its band of the same frame
+      const planes = (KZ.titleScene && KZ.titleScene.PLANES) || [];
+      const u = (im.height * k) / 540;
+      for (const pl of planes) {
+        const p = pl.name !== 'title' && KZ.img[pl.name];
+        if (p && p.width) c.drawImage(p, x, y + pl.y * u, im.width * k, pl.h * u);
+      }
       return;
     }
     const g = c.createLinearGradient(0, 0, 0, H);

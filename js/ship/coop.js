@@ -15,12 +15,6 @@
   const online = () => KZ.net && KZ.net.role && KZ.net.role !== 'off';
   const wanted = () => (G.coop || online()) && !(G.bot && G.bot.active);
 
-  // The online partner flies with its own loadout; a local second ship shares ours.
-  KZ.loadOf = function (ship) {
-    if (ship && ship === G.p2 && online() && ship.load) return ship.load;
-    return G.load;
-  };
-
   function share(q) {
     const p = G.p;
     q.w = p.w;

@@ -22,7 +22,6 @@
   const TAU = Math.PI * 2;
   const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
   const low = () => (fn(KZ.fxQuiet) ? KZ.fxQuiet() : false);
-  const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
   const sfx = KZ.playSound;
   const realPlay = () => !(G.bot && G.bot.active) && !G.netGuest && !G.stepping;
   const bump = (k) => {
@@ -77,9 +76,8 @@
   );
   for (const s of [G.p, G.p2]) if (s && s.dashCD === undefined) fields(s);
 
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   KZ.dashK = function (ship) {
-    const ab = !!loadOf(ship).aura;
+    const ab = !!KZ.loadOf(ship).aura;
     return { dur: ab ? D.AB_DUR : 1, cd: ab ? D.AB_CD : 1 };
   };
   const shipsOf = () => [G.p, G.p2].filter((s) => s && (s === G.p || s.on));
@@ -268,7 +266,7 @@
       sfx('graze', 0.03, 1 + 0.12 * Math.random());
       if (now - grazeTxt >= 0.45) {
         grazeTxt = now;
-        const t = text(ship.x, ship.y - 30, 'FRÔLÉ', '#d6f6ff', 13);
+        const t = KZ.fx.text(ship.x, ship.y - 30, 'FRÔLÉ', '#d6f6ff', 13);
         if (t) t.life = 0.5;
       }
       if (ship === G.p && realPlay()) bump('grazes');
@@ -315,7 +313,7 @@
         if (s && !s.dead && s.dashInv > 0) {
           if (now - dodgeTxt >= 0.12) {
             dodgeTxt = now;
-            const t = text(s.x, s.y - 34, 'ESQUIVÉ', '#7fe3ff', 20);
+            const t = KZ.fx.text(s.x, s.y - 34, 'ESQUIVÉ', '#7fe3ff', 20);
             if (t) {
               t.big = true;
               t.life = 0.7;

@@ -16,8 +16,6 @@
   const TAU = Math.PI * 2;
   const sfx = KZ.playSound;
   const shake = KZ.shakeAtLeast;
-  const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   const dec = (v) => String(+(+v).toFixed(1)).replace('.', ',');
   const save = () => {
     try {
@@ -164,7 +162,7 @@
         j.left = 0;
         s._jamT = 0;
         sfx('click');
-        text(s.x, s.y - 30, 'DÉBLOQUÉ', '#c4d4e6', 14);
+        KZ.fx.text(s.x, s.y - 30, 'DÉBLOQUÉ', '#c4d4e6', 14);
       }
       return;
     }
@@ -178,7 +176,7 @@
     sfx('nope');
     shake(4);
     for (let i = 0; i < 3; i++) KZ.fx.spark(s.x + s.w * 0.4, s.y + s.w * 0.1, '#ffe6a0');
-    text(s.x, s.y - 40, 'ARME ENRAYÉE !', '#ffb12e', 18);
+    KZ.fx.text(s.x, s.y - 40, 'ARME ENRAYÉE !', '#ffb12e', 18);
     if (KZ.gearOnce('culasse'))
       KZ.gearAnnounce(
         'ARME ENRAYÉE !',
@@ -218,7 +216,7 @@
     if (!bossLive()) return;
     let rate = 0;
     for (const s of ships)
-      if (loadOf(s).radar2) rate = Math.max(rate, KZ.eqBad('radar2', s) ? S.radar2.drainBad : S.radar2.drain);
+      if (KZ.loadOf(s).radar2) rate = Math.max(rate, KZ.eqBad('radar2', s) ? S.radar2.drainBad : S.radar2.drain);
     if (!rate) return;
     const hull = G.p,
       floor = S.radar2.floor * hull.maxHp;
@@ -229,7 +227,7 @@
     G.radarDrainT = (G.radarDrainT || 0) + dt;
     if (G.radarDrainT >= S.radar2.textEvery) {
       G.radarDrainT = 0;
-      text(hull.x, hull.y - 30, '−' + dec(rate * S.radar2.textEvery) + ' PV', '#ff8a7a', 13);
+      KZ.fx.text(hull.x, hull.y - 30, '−' + dec(rate * S.radar2.textEvery) + ' PV', '#ff8a7a', 13);
     }
   }
 
@@ -242,7 +240,7 @@
         const ships = KZ.gearShips();
         let radar2 = false;
         for (const s of ships) {
-          const L = loadOf(s);
+          const L = KZ.loadOf(s);
           if (L.culasse && !s.dead) jamTick(s, dt);
           else if (!L.culasse && s._jamT) s._jamT = 0;
           if (L.radar2) radar2 = true;

@@ -16,8 +16,6 @@
   const { rand } = KZ;
   const TAU = Math.PI * 2;
   const sfx = KZ.playSound;
-  const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   const C = KZ.eqCfg;
 
   // ---------------------------------------------------------------- the online friend's hull
@@ -46,7 +44,7 @@
   );
 
   // ---------------------------------------------------------------- twin thrusters
-  KZ.spareDash = (ship) => (ship && loadOf(ship).jumeaux ? KZ.gearOf(ship).spare : null);
+  KZ.spareDash = (ship) => (ship && KZ.loadOf(ship).jumeaux ? KZ.gearOf(ship).spare : null);
   KZ.wrap(
     'dashStart',
     'pergear',
@@ -59,8 +57,8 @@
         const r = prev.call(this, ship, ...a);
         if (r) {
           sp.ok = false;
-          sp.t = C.JUMEAUX.back * (loadOf(ship).aura ? 0.65 : 1);
-          text(ship.x, ship.y - 34, '×2', '#7fe3ff', 16);
+          sp.t = C.JUMEAUX.back * (KZ.loadOf(ship).aura ? 0.65 : 1);
+          KZ.fx.text(ship.x, ship.y - 34, '×2', '#7fe3ff', 16);
         } else ship.dashCD = keep;
         return r;
       },
@@ -74,7 +72,7 @@
       sp.ok = true;
       sp.t = 0;
       sfx('shield', 0.1);
-      text(s.x, s.y - 34, 'DASH ×2', '#7fe3ff', 14);
+      KZ.fx.text(s.x, s.y - 34, 'DASH ×2', '#7fe3ff', 14);
     }
   }
   KZ.wrap(
@@ -134,7 +132,7 @@
         d.down = D.down;
         d.t = 0;
         KZ.fx.spark(d.x, d.y, '#ffb08a');
-        text(d.x, d.y - 16, 'EN PANNE', '#ff8a7a', 13);
+        KZ.fx.text(d.x, d.y - 16, 'EN PANNE', '#ff8a7a', 13);
         sfx('hit', 0.1);
         return;
       }
@@ -145,7 +143,7 @@
       d.t = 0;
       if (hull.hp < hull.maxHp) {
         hull.hp = Math.min(hull.maxHp, hull.hp + KZ.HEAL.drep);
-        text(s.x, s.y - 30, '+' + KZ.HEAL.drep + ' PV', '#7dff5a', 14);
+        KZ.fx.text(s.x, s.y - 30, '+' + KZ.HEAL.drep + ' PV', '#7dff5a', 14);
         KZ.pushFx('spark', d.x, d.y + 6, 0, 40, 0.3, 3, '#7dff5a');
       }
     }
@@ -159,7 +157,7 @@
         for (const s of KZ.gearShips()) {
           if (s.dead) continue;
           spareTick(s, dt);
-          if (loadOf(s).drep) drep(s, dt);
+          if (KZ.loadOf(s).drep) drep(s, dt);
         }
         return r;
       },
@@ -193,7 +191,7 @@
       function (...a) {
         const r = prev.apply(this, a);
         const c = KZ.ctx;
-        if (c && !G.netGuest) for (const s of KZ.gearShips()) if (!s.dead && loadOf(s).drep) drawDrep(c, s);
+        if (c && !G.netGuest) for (const s of KZ.gearShips()) if (!s.dead && KZ.loadOf(s).drep) drawDrep(c, s);
         return r;
       },
   );

@@ -11,7 +11,6 @@
     if (!fn(KZ[name])) KZ[name] = f;
   };
   const quiet = () => (fn(KZ.fxQuiet) ? KZ.fxQuiet() : false);
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load;
 
   // ---------------------------------------------------------------- hooks
   // onShoot, arsenalBullet, arsenalOnHit and arsenalDraw are entities' hooks (it calls them);
@@ -101,7 +100,7 @@
     ship = ship || G.p;
     if (G.netGuest) return;
     KZ.onShoot(ship);
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     const gun = KZ.gunCard(L.weapon) || KZ.gunCard(STARTER) || KZ.WEAPONS[0];
     const m = KZ.muzzle(ship);
     ship.shot = (ship.shot || 0) + 1;
@@ -119,7 +118,7 @@
   KZ.armShot = function (ship, n, gunId) {
     ship = ship || G.p;
     n = n === 3 ? 3 : 2;
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     const keep = { w: L.weapon, m: KZ.muzzle, mul: G.dmgMul, flag: G.arm2Firing, t2: ship.fireT2, shot: ship.shot };
     L.weapon = gunId;
     KZ.muzzle = n === 3 ? KZ.muzzle3 : KZ.muzzle2;

@@ -15,7 +15,6 @@
   const KZ = window.KZ;
   const G = KZ.G;
   const fn = (f) => typeof f === 'function';
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
   const CRIT_MUL = 2.2;
@@ -47,7 +46,7 @@
   // the workshop (or in a game mode, where it answers null) the relics' keys stand alone.
   // The ammunition gear adds its pierce; the critical chance is gathered in critChance.
   function merged(ship, gunId) {
-    const load = loadOf(ship);
+    const load = KZ.loadOf(ship);
     let fx = null,
       am = null;
     if (KZ.atelier && fn(KZ.atelier.gunFx)) {
@@ -106,12 +105,12 @@
     let c = num(fx && fx.crit);
     if (KZ.relics && fn(KZ.relics.fxOf)) {
       try {
-        c += num((KZ.relics.fxOf(loadOf(ship)) || {}).crit);
+        c += num((KZ.relics.fxOf(KZ.loadOf(ship)) || {}).crit);
       } catch (e) {
         note(e);
       }
     }
-    if (loadOf(ship).thermo) c += THERMO_CRIT;
+    if (KZ.loadOf(ship).thermo) c += THERMO_CRIT;
     return Math.max(0, Math.min(1, c));
   }
 
@@ -128,7 +127,7 @@
   let firing = 0; // inside the gun's firing call: its instant damage belongs to the shot
   function open(ship) {
     settle();
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     const gun = KZ.gunCard && KZ.gunCard(L.weapon);
     const id = gun ? gun.id : L.weapon;
     const slot = fn(KZ.gunSlot) ? KZ.gunSlot() : '';

@@ -1299,7 +1299,7 @@
   // ---------------------------------------------------------------- mount and read-outs
   // The main gun's picture sits on the arm's end, pushed back by the shot feel's recoil.
   function drawGun(p) {
-    const L = (fn(KZ.loadOf) ? KZ.loadOf(p) : G.load) || {};
+    const L = KZ.loadOf(p);
     const name = 'm/' + L.weapon,
       im = KZ.img[name];
     if (!im || !(im.width || im.naturalWidth)) return;
@@ -1317,7 +1317,7 @@
         const r = fn(drawMount) ? drawMount.call(this, p, ...a) : undefined;
         if (p && !p.dead) drawGun(p);
         if (p && !p.dead && p.guns) {
-          const L = (fn(KZ.loadOf) ? KZ.loadOf(p) : G.load) || {};
+          const L = KZ.loadOf(p);
           const c = KZ.ctx;
           for (const key in p.guns) {
             const st = p.guns[key];

@@ -114,20 +114,8 @@
     const x = hex(c);
     return `rgba(${x[0]},${x[1]},${x[2]},${a})`;
   };
-  function rng(seed) {
-    let a = seed >>> 0;
-    return () => {
-      a = (a + 0x6d2b79f5) >>> 0;
-      let t = Math.imul(a ^ (a >>> 15), a | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
-  const seedOf = (s) => {
-    let h = 2166136261;
-    for (let i = 0; i < s.length; i++) h = Math.imul(h ^ s.charCodeAt(i), 16777619);
-    return h >>> 0;
-  };
+  const rng = KZ.rng32;
+  const seedOf = KZ.hash32;
 
   // ---------------------------------------------------------------- silhouettes
   // Each painter fills one plane of a tile (TILE × H) that wraps seamlessly: shapes near

@@ -56,12 +56,18 @@ TEST(Relay, ForwardsToTheOtherPeerOnlyInOrderWithItsOwnId) {
   EXPECT_EQ(
       host.next(),
       json({{"t", "p"}, {"id", guestId}, {"v", {{"st", "join"}, {"of", hostId}, {"x", 10}}}}));
-  // Unknown types and broken frames are ignored.
-  guest.sendText("not json");
+  // Unknown types and broken frames are ignored: nothing of them reaches the other peer,
+  // whose next frame is the next good one.
+  for (const char* broken :
+       {"not json", R"({"t":"p","v":{"x":1})", R"({"t":"p","v":{]})", R"({"t":"p","v":1,"id":})",
+        R"({"t":"e","k":"a","d":[1,}})", R"({"t":"p","v":2} {"t":"p","v":3})", R"(["t","p"])"})
+    guest.sendText(broken);
   guest.send({{"t", "zz"}});
   guest.send({{"t", "e"}, {"k", 5}});
   guest.send({{"t", "h"}});
   EXPECT_EQ(guest.next(), json({{"t", "h"}}));
+  guest.sendText(R"({ "v" : [1.50, "\u00e9"] , "t" : "p" })");
+  EXPECT_EQ(host.next(), json({{"t", "p"}, {"id", guestId}, {"v", {1.5, "é"}}}));
 }
 
 TEST(Relay, LateJoinerGetsTheLatestPresence) {

@@ -1,6 +1,6 @@
 // Le Sourcier in the real page through the launcher (the autopilot beats him at the end of
 // chapter 1 in chapter-one.test.mjs): at 960 and 1260 wide, his fight is stepped through its moments (entrance,
-// each phase with its attacks, both transitions, the ultimate, the death) with a
+// each phase with its attacks, both transitions, the ultimate, the death and its break-up) with a
 // screenshot of each (build/screenshots/sourcier-<width>-<moment>.png) and his pictures
 // all loaded. The hunter's experience is off there (xp=0): the crushing blows that move him
 // on would otherwise level the hunter up and open the talent choice over his fight.
@@ -65,6 +65,8 @@ for (const width of [960, 1260]) {
       });
       await stepUntil(game, 'G.boss && G.boss.dead && G.boss.s.death && G.boss.s.death.t > 2', { n: 2 });
       await shot('9-death');
+      await stepUntil(game, 'G.boss && G.boss.s.death.t > 5.95', { n: 2 });
+      await shot('10-break-up');
       await stepUntil(game, '!G.boss', { n: 5 });
       const pics = await game.evaluate(() =>
         ['pp/sourcier_body', 'pp/sourcier_head', 'pp/sourcier_cistern', 'bg/sourcier_arena'].filter(

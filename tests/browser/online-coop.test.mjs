@@ -2,9 +2,10 @@
 // -relay pointing the page at it, and two Chromium contexts (two players: storage is per
 // context). The host opens a private room from the title's online window, the guest joins
 // by code through an invitation link, both shop and play a round; the guest's keys move the
-// host's second ship, the friend's gains reach the friend's wallet, the host's boss and
-// banners show on the guest; a third player is refused 'full', an unknown code 'nocode';
-// closing either page ends the session on the other, and a killed relay is noticed.
+// host's second ship, the friend's gains reach the friend's wallet, the host's boss, his
+// attack warnings and the banners show on the guest (its late boss card under the boss bar);
+// a third player is refused 'full', an unknown code 'nocode'; closing either page ends the
+// session on the other, and a killed relay is noticed.
 // Screenshots (build/screenshots/online-*.png) at 960 and 1260 wide.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -263,12 +264,36 @@ test(
     phase("The host's boss and banners show on the guest");
     await host.page.evaluate(() => window.KZ.startBoss('sourcier'));
     await guest.until(() => window.KZ.G.boss && window.KZ.G.boss.id === 'sourcier');
-    await host.page.waitForTimeout(2500); // his entrance
+    await host.until(() => window.KZ.G.boss && !window.KZ.G.boss.entering); // his entrance
+    // His warnings reach the guest as the host sees them: the geysers' wells and the
+    // reticle of his strike. The boss card shown late (as a guest sees it) sits under the bar.
+    const warned = await host.page.evaluate(() => {
+      const K = window.KZ;
+      const b = K.G.boss;
+      b.phase = 2;
+      b.s.body = null;
+      b.s.arena = [];
+      for (const a of K.sourcier.ATTACKS) b.s.cd[a.id] = 99;
+      K.sourcier.start(b, 'geysers');
+      K.sourcier.start(b, 'strike');
+      return [...b.s.arena[0].wells].sort().join(',');
+    });
+    await guest.until((wells) => {
+      const s = window.KZ.G.boss && window.KZ.G.boss.s;
+      return !!(
+        s &&
+        s.body &&
+        s.body.def.id === 'strike' &&
+        s.arena.some((r) => [...r.wells].sort().join(',') === wells)
+      );
+    }, warned);
+    await guest.page.evaluate(() => window.KZ.ui.bossIntro('LE SOURCIER', window.KZ.BOSS_DEFS.sourcier.sub));
     for (const width of [960, 1260]) {
       await guest.page.setViewportSize({ width, height: 540 });
       await guest.page.waitForTimeout(300);
       await shot(guest.page, `guest-round-${width}`);
     }
+    await shot(host.page, 'host-round-960');
     await host.page.keyboard.press('p');
     await guest.until(() => window.KZ.net.banner === 'PAUSE');
     await host.page.keyboard.press('p');

@@ -2,13 +2,15 @@
 // the real art and gun-art steps, then started in the sandbox: each image it requests
 // while loading is looked up in the tree, and the names the drawing code builds while
 // playing (a creature's sprite, 't/' + world, a world's bullet sprite, hull sprites) must
-// be among the pictures it loaded; the shop's lazily loaded reactor pictures must exist.
+// be among the pictures it loaded; the shop's lazily loaded reactor pictures must exist,
+// as a file or on an atlas page.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { build as buildArt } from '../../tools/steps/art.mjs';
+import { build as buildAtlas } from '../../tools/steps/atlas.mjs';
 import { build as buildGunArt } from '../../tools/steps/gun-art.mjs';
 import { build as buildRigArt } from '../../tools/steps/rig-art.mjs';
 import { assemblePage } from '../../tools/page.mjs';
@@ -17,18 +19,19 @@ import { gameSandbox, ROOT } from '../lib/sandbox.mjs';
 // Renders are cached by content (source, shared pieces and renderer code), so a kept cache
 // only saves time; the tree itself is rebuilt whole each run.
 const OUT = path.join(ROOT, 'build', 'test-art-names');
-let gameDir, sb, requested, page;
+let gameDir, sb, requested, page, ctx;
 
 before(
   async () => {
     gameDir = path.join(OUT, 'game');
     const cacheDir = path.join(OUT, 'cache');
     await mkdir(path.join(gameDir, 'assets'), { recursive: true });
-    const ctx = { root: ROOT, gameDir, cacheDir };
+    ctx = { root: ROOT, gameDir, cacheDir };
     const log = console.log;
     console.log = () => {};
     try {
       await buildArt(ctx);
+      await buildAtlas(ctx);
       await buildGunArt(ctx);
       await buildRigArt(ctx);
     } finally {
@@ -56,8 +59,11 @@ test('the icon the page names for its tab and window is in the built tree', () =
   assert.ok(existsSync(path.join(gameDir, icons[0])), icons[0]);
 });
 
-test('every picture the page loads at start is in the built tree', () => {
-  assert.ok(requested.size > 100, `the page asked for ${requested.size} pictures`);
+test('every picture the page loads at start is in the built tree, most of them on atlas pages', () => {
+  const pages = [...requested.keys()].filter((src) => src.startsWith('assets/atlas/'));
+  assert.ok(pages.length >= 5, `the page asked for ${pages.length} atlas pages`);
+  assert.ok(requested.size < 60, `the page asked for ${requested.size} files`);
+  assert.ok(Object.keys(sb.KZ.img).length > 200, `${Object.keys(sb.KZ.img).length} pictures in`);
   const missing = [...requested]
     .filter(([, ok]) => !ok)
     .map(([src]) => src)
@@ -86,10 +92,11 @@ test('every name the drawing code builds was loaded: creatures, towers, bullets,
   assert.deepEqual(notLoaded, []);
   // The shop loads the pictures of its rows when a row first shows (the reactors are not
   // preloaded): those must be in the tree too.
-  const lazy = [...KZ.REACTORS].filter((r) => r.sprite).map((r) => `assets/${r.sprite}.png`);
+  const packed = new Set(Object.values(ctx.pageValues.atlases).flatMap((m) => Object.keys(m)));
+  const lazy = [...KZ.REACTORS].filter((r) => r.sprite).map((r) => r.sprite);
   assert.ok(lazy.length > 0);
   assert.deepEqual(
-    lazy.filter((f) => !existsSync(path.join(gameDir, f))),
+    lazy.filter((n) => !packed.has(n) && !existsSync(path.join(gameDir, 'assets', `${n}.png`))),
     [],
   );
   // The boss pictures, with the hurt and rage states, are among the preloaded names.
@@ -104,12 +111,19 @@ test('every name the drawing code builds was loaded: creatures, towers, bullets,
 test('a creature picture is twice the catalogue width, so the hit box and the drawing agree', async () => {
   const { KZ } = sb;
   const { readFile } = await import('node:fs/promises');
+  const onPage = new Map(Object.values(ctx.pageValues.atlases).flatMap((m) => Object.entries(m)));
   const wrong = [];
+  let seen = 0;
   for (const [id, e] of Object.entries(KZ.ENEMIES)) {
-    const file = e.sprite && path.join(gameDir, 'assets', `${e.sprite}.png`);
-    if (!file || !existsSync(file)) continue;
-    const w = (await readFile(file)).readUInt32BE(16);
+    if (!e.sprite) continue;
+    const file = path.join(gameDir, 'assets', `${e.sprite}.png`);
+    let w;
+    if (onPage.has(e.sprite)) w = onPage.get(e.sprite)[2];
+    else if (existsSync(file)) w = (await readFile(file)).readUInt32BE(16);
+    else continue;
+    seen++;
     if (w !== 2 * e.w) wrong.push(`${id}: ${w} px for ${e.w}`);
   }
+  assert.ok(seen > 50, `${seen} creature pictures measured`);
   assert.deepEqual(wrong, []);
 });

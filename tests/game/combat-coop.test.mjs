@@ -83,3 +83,28 @@ test('both ships are drawn with their tags', async () => {
     sb.G.p2.dead = false;
   }
 });
+
+test("each ship's loadout: an online partner flies its own, a local second ship shares the run's", async () => {
+  const { KZ, G } = await combatSandbox();
+  KZ.setCoop(true);
+  KZ.ensureP2();
+  const run = G.load;
+  const own = { weapon: 'other' };
+  const net = KZ.net || (KZ.net = {});
+  const role0 = net.role;
+  // [case, online role, p2's own loadout, ship, expected]
+  const rows = [
+    ['the main ship', 'host', own, () => G.p, () => run],
+    ['a local second ship', 'off', own, () => G.p2, () => run],
+    ['the online partner', 'host', own, () => G.p2, () => own],
+    ['an online partner not yet sent its own', 'guest', undefined, () => G.p2, () => run],
+  ];
+  for (const [name, role, load, ship, want] of rows) {
+    net.role = role;
+    G.p2.load = load;
+    assert.equal(KZ.loadOf(ship()), want(), name);
+  }
+  net.role = role0;
+  G.load = null;
+  assert.deepEqual(Object.keys(KZ.loadOf(G.p)), [], 'before any run: an empty loadout, never null');
+});

@@ -4,7 +4,8 @@
 // ends of a session ending cleanly. The guest never saves.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gameSandbox } from '../lib/sandbox.mjs';
+import { gameSandbox, recordingContext } from '../lib/sandbox.mjs';
+import { combatSandbox, beginRound } from './combat-kit.mjs';
 
 const plain = (v) => JSON.parse(JSON.stringify(v));
 
@@ -316,6 +317,214 @@ test('a boss crosses the link: the host records it, the guest shows its card, dr
   ws.deliver(worldOf(6, { st: 's', p: ships(0), en: undefined, bs: undefined }));
   assert.equal(G.boss, null);
   assert.deepEqual(booms, []);
+});
+
+// What each attack's warning drawing reads, for comparing the host's run with the guest's.
+const near = (a, b, tol, what) => {
+  assert.equal(a.length, b.length, what);
+  a.forEach((v, i) => {
+    if (typeof v === 'number') assert.ok(Math.abs(v - b[i]) <= tol, `${what}: ${v} vs ${b[i]}`);
+    else assert.deepEqual(v, b[i], what);
+  });
+};
+const WARNINGS = [
+  // id, phase, seconds in, what the drawing reads, whether the guest can move it on alone
+  ['strike', 1, 0.4, (r) => [r.stage, r.rx, r.ry], false],
+  ['mud', 2, 1.3, (r) => [r.aimed, ...r.globs.filter((g) => !g.done).flatMap((g) => [g.x1, g.x, g.y])], true],
+  ['stomp', 2, 1.4, (r) => [r.slam, ...r.waves.flatMap((w) => [w.x, w.h])], true],
+  ['steam', 1, 1.3, (r) => [[...r.hot].sort().join(','), r.front], true],
+  ['jet', 2, 0.5, (r) => [r.a, r.dir], false],
+  ['jet', 2, 1.2, (r) => [r.a, r.a0, r.dir], true],
+  ['lance', 3, 1.05, (r) => [r.y, r.bx], true],
+  ['geysers', 3, 0.6, (r) => [[...r.wells].sort().join(',')], true],
+  ['lance', 3, 0.6, (r) => [r.y, r.bx], true],
+  ['rocks', 3, 1.05, (r) => r.rocks.filter((k) => !k.done).flatMap((k) => [k.x, k.y]), true],
+];
+
+test('the Sourcier warns the guest: each attack warning arrives with its clock and runs on', async () => {
+  const host = await pageAt();
+  host.KZ.startNew();
+  host.G.state = 'play';
+  host.KZ.startBoss('sourcier');
+  const hb = host.G.boss;
+  const S = host.KZ.sourcier;
+  for (let i = 0; i < 200; i++) host.KZ.updateBoss(1 / 60);
+  assert.equal(hb.entering, false);
+  hb.parts.find((q) => q.name === 'grille').alive = false;
+  hb.s.drill = 1;
+  const sb = await pageAt();
+  const { KZ, G } = sb;
+  const ws = await guestIn(sb);
+  let n = 0;
+  const send = () => ws.deliver(worldOf(++n, { p: ships(0), bs: plain(host.KZ.net.bossRecord(hb)) }));
+  const guestRun = (id) => [G.boss.s.body, ...G.boss.s.arena].find((r) => r && r.def.id === id);
+  const dt = 1 / 60;
+  for (const [id, phase, secs, look, runsOn] of WARNINGS) {
+    const what = `${id} at ${secs} s`;
+    hb.phase = phase;
+    hb.s.body = null;
+    hb.s.arena = [];
+    const run = S.start(hb, id);
+    const hostStep = () => {
+      run.t += dt;
+      S.MOVES[id].update(hb, run, dt);
+    };
+    for (let t = 0; t < secs; t += dt) hostStep();
+    send();
+    const g = guestRun(id);
+    assert.ok(g, what + ': on the guest');
+    assert.equal(g.def.kind, run.def.kind, what);
+    assert.ok(Math.abs(g.t - run.t) < 0.01, what + ': its clock');
+    near(look(g), look(run), 3, what);
+    KZ.drawBoss();
+    assert.ok(!KZ.lastError, KZ.lastError);
+    if (!runsOn) continue;
+    // A quarter of a second without a snapshot: the guest's copy keeps up with the host.
+    for (let i = 0; i < 15; i++) {
+      hostStep();
+      KZ.net.guestUpdate(dt);
+    }
+    assert.ok(Math.abs(g.t - run.t) < 0.01, what + ': its clock runs on');
+    near(look(g), look(run), 4, what + ' a quarter second on');
+  }
+  // An attack that ended on the host is gone from the guest at the next snapshot.
+  hb.s.body = null;
+  hb.s.arena = [];
+  send();
+  assert.equal(G.boss.s.body, null);
+  assert.equal(G.boss.s.arena.length, 0);
+
+  // The ultimate: the next shelters, then each wave's burning columns around them, on time.
+  hb.phase = 3;
+  S.ultimate(hb);
+  for (let t = 0; t < 2.4; t += dt) S.update(hb, dt);
+  send();
+  const u = G.boss.s.ult;
+  assert.ok(u && Math.abs(u.t - hb.s.ult.t) < 0.01, 'the ultimate and its clock');
+  assert.deepEqual(plain(S.shelters(u, u.waves)), plain(S.shelters(hb.s.ult, hb.s.ult.waves)), 'the next shelters');
+  for (let i = 0; i < 30; i++) {
+    S.update(hb, dt);
+    KZ.net.guestUpdate(dt);
+  }
+  assert.equal(u.waves, hb.s.ult.waves, 'the first wave burns on the guest without a snapshot');
+  assert.deepEqual(plain(u.burn.map((w) => w.pair)), plain(hb.s.ult.burn.map((w) => w.pair)));
+  KZ.drawBoss();
+  assert.ok(!KZ.lastError, KZ.lastError);
+
+  // A record of another shape draws no warning and breaks nothing: the pose still applies.
+  const rec = plain(host.KZ.net.bossRecord(hb));
+  for (const warn of [undefined, 'x', [[[99, 1], 'x', [5, 'a']], 'bad', [[1, 'a']], 'z'], [[[3, 0.5, 'hot']]]]) {
+    const dv = rec.dv.slice(0, 11);
+    if (warn !== undefined) dv.push(warn);
+    ws.deliver(worldOf(++n, { p: ships(0), bs: { ...rec, dv } }));
+    assert.equal(G.boss.s.ult, null, JSON.stringify(warn));
+    assert.ok(
+      [G.boss.s.body, ...G.boss.s.arena].every((r) => !r || r.def),
+      JSON.stringify(warn),
+    );
+    assert.equal(G.boss.pose.lift, rec.dv[1]);
+    KZ.net.guestUpdate(dt);
+    KZ.drawBoss();
+    assert.ok(!KZ.lastError, KZ.lastError);
+  }
+});
+
+test('a designed round warns the guest as it warns the host: hazards, wind-ups, marks', async () => {
+  const host = await combatSandbox({ world: 0, round: 0 });
+  beginRound(host.KZ, host.G);
+  const rd = host.G.rd;
+  assert.ok(rd, 'the host plays a designed round');
+  const R = host.KZ.rounds;
+  const sb = await pageAt();
+  const { KZ, G } = sb;
+  const ws = await guestIn(sb);
+  let n = 0;
+  const send = () => ws.deliver(worldOf(++n, { p: ships(0), rz: plain(host.KZ.net.roundsRecord()) }));
+  // What each page draws over the field, the clock's pulse aside.
+  const drawn = (page) => {
+    const c = recordingContext({ width: 960, height: 540 });
+    const prev = page.KZ.ctx;
+    page.KZ.ctx = c;
+    page.G.clock = 5;
+    try {
+      page.KZ.rounds.drawOver();
+      page.KZ.rounds.drawBack();
+    } finally {
+      page.KZ.ctx = prev;
+    }
+    return plain(c.calls);
+  };
+  // (loose: only the strokes' kinds, for a drawing that jitters at random, the lightning's bolt)
+  const same = (what, loose) => {
+    const [a, b] = [drawn(host), drawn(sb)];
+    assert.ok(a.length > 0, what + ': the host draws a warning');
+    assert.deepEqual(
+      b.map((call) => call[0]),
+      a.map((call) => call[0]),
+      what,
+    );
+    if (!loose) a.forEach((call, i) => near(b[i], call, 2, `${what}: ${call[0]}`));
+  };
+  const clear = () => {
+    for (const k of ['hazards', 'stages', 'marks', 'runs', 'bullets']) rd[k].length = 0;
+  };
+  // Every hazard, in its warning and as it acts (its cosmetics aside: see drawn()).
+  for (const id of Object.keys(R.hazards)) {
+    clear();
+    const h = R.fireHazard(rd, { hazard: id });
+    for (const t of [0.3, h.tele + 0.1]) {
+      while (h.t < t && !h.done) {
+        h.t += 1 / 60;
+        h.def.tick(h, 1 / 60, rd);
+      }
+      send();
+      const g = G.rd.hazards[0];
+      assert.ok(g && g.id === id && Math.abs(g.t - h.t) < 0.01, `${id}: on the guest with its clock`);
+      for (const o of [g, h]) for (const k of ['streaks', 'blobs']) if (o[k]) o[k] = [];
+      same(`${id} at ${t.toFixed(2)} s`, id === 'lightning' && t > h.tele);
+    }
+  }
+  // Every pattern's wind-up, half way; its glow grows on the guest between snapshots.
+  for (const id of Object.keys(R.patterns)) {
+    clear();
+    R.fireBeat(rd, { fire: id, x: 900, y: 200 });
+    const st = rd.stages[0];
+    st.wind = st.max / 2;
+    st.ctx.u = 0.5;
+    send();
+    same(`${id} winding up`);
+    const g = G.rd.stages[0];
+    KZ.net.guestUpdate(st.max / 4);
+    assert.ok(Math.abs(g.ctx.u - 0.75) < 0.01, `${id}: the wind-up runs on`);
+  }
+  // A ground ambush's mark; then a round that ended leaves nothing drawn.
+  clear();
+  rd.queue.length = 0;
+  R.fireBeat(rd, { mon: 'p1_scorpion', n: 1, fixed: true, form: 'ambushGround' });
+  for (let i = 0; i < 60 && !rd.marks.length; i++) R.update(1 / 60);
+  assert.ok(rd.marks.length, 'a mark');
+  send();
+  same('a ground mark');
+  ws.deliver(worldOf(++n, { p: ships(0) }));
+  assert.equal(G.rd, null);
+  // A record of another shape draws nothing it does not know, and breaks nothing.
+  ws.deliver(
+    worldOf(++n, {
+      p: ships(0),
+      rz: {
+        h: [[1, 'nope', {}], 'x', [2, 'boulders', 'bad']],
+        w: [['nope', 1, 2, 3, 4, {}], [1]],
+        m: [[1, 'a']],
+        y: 'x',
+      },
+    }),
+  );
+  assert.equal(G.rd.hazards.length, 0, 'no hazard drawn from a broken or unknown entry');
+  assert.equal(G.rd.stages.length, 0);
+  KZ.net.guestUpdate(1 / 60);
+  KZ.rounds.drawOver();
+  KZ.rounds.drawBack();
+  assert.deepEqual(sb.logs.error, []);
 });
 
 test('dashes and rockets cross the link both ways', async () => {

@@ -16,15 +16,18 @@ async function settleUntil(sb, pred, turns = 40) {
   return pred();
 }
 
-// Images that load only when released: stands in for a slow network.
+// Images that load only when released: stands in for a slow network (held[i].src says
+// what each waiting request asked for).
 function holdImages(sb) {
   const held = [];
   const Base = sb.window.Image;
   sb.window.Image = class extends Base {
     set src(v) {
-      held.push(() => {
+      const go = () => {
         super.src = v;
-      });
+      };
+      go.src = v;
+      held.push(go);
     }
     get src() {
       return super.src;
@@ -130,4 +133,57 @@ test('a picture asked for again while it loads, or once loaded, is fetched once'
   await KZ.loadAssets(['w/x_probe']);
   assert.deepEqual(asked, ['w/x_probe']);
   assert.ok(KZ.img['w/x_probe']);
+});
+
+test('pictures on atlas pages: every page is asked for at once behind the title, each once', async () => {
+  const asked = [];
+  const pages = {
+    'atlas/title-1': /^(ship\d+|card\/|hull\/)/,
+    'atlas/bosses-1': /^b_/,
+    'atlas/fx-1': /^fx\//,
+    'atlas/play-1': /^e\//, // after dozens of single pictures in the list
+  };
+  const sb = await gameSandbox({
+    start: false,
+    images: (n, src) => {
+      asked.push(nameOf(src));
+      return true;
+    },
+    // The build's page table: the preload's title, boss, effect and equipment pictures on
+    // four pages.
+    onModule: (name, win) => {
+      if (name !== 'main') return;
+      const table = {};
+      for (const n of win.KZ.preloadList())
+        for (const [page, re] of Object.entries(pages))
+          if (re.test(n)) (table[page] = table[page] || {})[n] = [0, 0, 10, 10];
+      win.KZ.ATLASES = table;
+    },
+  });
+  const { KZ } = sb;
+  assert.deepEqual(Object.keys(KZ.ATLASES).sort(), Object.keys(pages).sort());
+  assert.ok(Object.keys(KZ.ATLASES['atlas/bosses-1']).length > 12, 'more boss pictures than loads in flight');
+  sb.start();
+  const net = holdImages(sb);
+  assert.ok(await settleUntil(sb, () => sb.G.state === 'title'));
+  sb.frames(3);
+  await sb.settle(4);
+  // Every page is on its way at once, even behind a dozen single pictures; none asked twice.
+  const onTheWay = net.held.map((go) => nameOf(go.src)).filter((n) => n.startsWith('atlas/'));
+  assert.deepEqual(onTheWay.sort(), Object.keys(pages).sort());
+  net.release();
+  for (let i = 0; i < 60 && !KZ.preload.done; i++) {
+    await sb.settle(4);
+    sb.frame();
+  }
+  assert.equal(KZ.preload.done, true);
+  assert.equal(KZ.preload.progress(), 1);
+  for (const page of Object.keys(pages)) {
+    assert.equal(asked.filter((n) => n === page).length, 1, `${page} fetched once`);
+    for (const n of Object.keys(KZ.ATLASES[page])) {
+      assert.ok(KZ.img[n], `${n} in`);
+      assert.ok(!asked.includes(n), `${n} never fetched as a file`);
+    }
+  }
+  assert.deepEqual(sb.logs.error, []);
 });

@@ -4,7 +4,7 @@
 // difficulty and the ship, and the road screen drawn in place of the title.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gameSandbox } from '../lib/sandbox.mjs';
+import { gameSandbox, drawnTexts } from '../lib/sandbox.mjs';
 
 async function run({ url = '', seed = 5 } = {}) {
   const sb = await gameSandbox({ url, seed });
@@ -235,22 +235,17 @@ test("the title's road door and the launch panel's mutator panel", async () => {
   assert.equal(RT.isOpen(), true);
   RT.close();
 
-  const seen = [];
-  const txt = KZ.TH.txt;
-  KZ.TH.txt = function (s, ...a) {
-    seen.push(String(s));
-    return txt.call(this, s, ...a);
-  };
-  KZ.titleLaunch.open();
-  sb.frames(3);
-  assert.equal(KZ.mutators.unlocked(), true);
-  KZ.profile.set('lastMut', ['essaim']);
-  KZ.mutators.open();
-  sb.frames(3);
+  const seen = drawnTexts(sb, () => {
+    KZ.titleLaunch.open();
+    sb.frames(3);
+    assert.equal(KZ.mutators.unlocked(), true);
+    KZ.profile.set('lastMut', ['essaim']);
+    KZ.mutators.open();
+    sb.frames(3);
+  });
   assert.ok(seen.includes('Score ×1,25'), 'the panel over the launch panel');
   sb.press('Enter'); // Valider: the panel closes, the launch panel stays
   sb.frames(3);
-  KZ.TH.txt = txt;
   assert.equal(KZ.mutators.isOpen(), false);
   assert.equal(KZ.titleLaunch.isOpen(), true, 'the launch panel stays, its LANCER not pressed');
   assert.equal(KZ.G.state, 'title');

@@ -41,6 +41,33 @@ test('the round seed mixes with 32-bit products, never a float that rounds diffe
   assert.equal(s, want);
 });
 
+test("a day's modifiers scale its difficulty row and its ship", async () => {
+  const sb = await page();
+  const { KZ, G } = sb;
+  const day = (i) => new Date(Date.UTC(2026, 0, 1 + i)).toISOString().slice(0, 10).replaceAll('-', '');
+  const days = Array.from({ length: 120 }, (_, i) => day(i));
+  const dayWith = (ok) => days.find((k) => ok(KZ.dailyParams(k).mods));
+  const plain = dayWith((m) => !m.some((id) => (KZ.MODS[id].ship || {}).hull));
+  const glass = dayWith((m) => m.includes('verre') && m.some((id) => KZ.MODS[id].diff));
+  const elite = dayWith((m) => m.includes('elite'));
+  assert.ok(plain && glass && elite, 'the days searched hold each kind of contract');
+  KZ.modes.start('daily', { key: plain });
+  const baseHp = G.p.maxHp;
+  KZ.toTitle();
+  KZ.modes.start('daily', { key: glass });
+  assert.equal(G.p.maxHp, Math.round(baseHp * 0.6), 'the glass hull keeps 60 % of the hull');
+  assert.equal(G.p.hp, G.p.maxHp);
+  for (const k of ['dens', 'hp', 'cash', 'bspd', 'dmg']) {
+    const f = KZ.dailyParams(glass).mods.reduce((v, id) => v * ((KZ.MODS[id].diff || {})[k] || 1), 1);
+    assert.ok(Math.abs(G.diff[k] - KZ.DIFF.normal[k] * f) < 1e-9, `${k} of ${glass}`);
+  }
+  assert.equal(G.diff.name, 'DÉFI DU JOUR');
+  KZ.toTitle();
+  KZ.modes.start('daily', { key: elite });
+  assert.ok(G.diff.elite >= KZ.MODS.elite.eliteMin, 'the elites floor');
+  assert.equal(KZ.DIFF.normal.name, 'NORMAL', 'the normal row itself is left alone');
+});
+
 test('the first attempt of a day is ranked, the second is training; co-op is never ranked', async () => {
   const sb = await page();
   const { KZ, G } = sb;

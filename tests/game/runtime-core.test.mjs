@@ -222,6 +222,47 @@ test('asset loader: atlas parts, jpg names, missing files warn and still resolve
   assert.ok(!sb.ctx.calls.some((c) => c[0] === 'globalCompositeOperation'), 'no tinting on the shared canvas');
 });
 
+test('asset loader: pictures on atlas pages are cut out by their own names, one fetch per page', async () => {
+  const loaded = [];
+  let bossPageUp = false;
+  const sb = await gameSandbox({
+    modules: BASE,
+    images: (name) => {
+      loaded.push(name);
+      return name !== 'atlas/bosses-1' || bossPageUp;
+    },
+  });
+  const { KZ } = sb;
+  KZ.ATLASES = {
+    'atlas/title-1': { studio_mark: [2, 2, 576, 591], 'card/comete': [580, 2, 300, 420] },
+    'atlas/bosses-1': { b_hive: [2, 2, 680, 650], b_crab: [684, 2, 760, 525] },
+  };
+  // Asked separately and at the same time: one request per page.
+  await Promise.all([
+    KZ.loadAssets(['studio_mark']),
+    KZ.loadAssets(['card/comete', 'b_hive']),
+    KZ.loadAssets(['ship1']),
+  ]);
+  assert.deepEqual(loaded.filter((n) => n.startsWith('atlas/')).sort(), ['atlas/bosses-1', 'atlas/title-1']);
+  const size = (n) => KZ.img[n] && [KZ.img[n].width, KZ.img[n].height];
+  assert.deepEqual(size('studio_mark'), [576, 591]);
+  assert.deepEqual(size('card/comete'), [300, 420]);
+  assert.ok(KZ.img.ship1, 'a name on no page still loads as its own file');
+  assert.ok(!loaded.includes('studio_mark'), 'a packed picture is never fetched as a file');
+
+  // A failed page: its pictures are missing, with a warning each, and the load resolves.
+  assert.equal(KZ.img.b_hive, undefined);
+  assert.ok(sb.logs.warn.includes('missing b_hive'));
+  // A page is cut whole: its other pictures are in without being asked.
+  bossPageUp = true;
+  await KZ.loadAssets(['b_hive']);
+  assert.equal(loaded.filter((n) => n === 'atlas/bosses-1').length, 2, 'a failed page is asked for again');
+  assert.deepEqual(size('b_hive'), [680, 650]);
+  assert.deepEqual(size('b_crab'), [760, 525]);
+  await KZ.loadAssets(['b_crab', 'studio_mark']);
+  assert.equal(loaded.filter((n) => n.startsWith('atlas/')).length, 3, 'pictures already in fetch nothing');
+});
+
 test('every asset missing: the preload still resolves and the game reaches the title', async () => {
   const sb = await gameSandbox({ images: () => false });
   await sb.until(() => sb.G.state === 'title', 50);
@@ -247,6 +288,85 @@ test('maths helpers and number formatting', async () => {
     const v = KZ.irand(1, 3);
     assert.ok(v >= 1 && v <= 3 && Number.isInteger(v));
   }
+});
+
+test('storeBox: a stored value that cannot be read is kept aside and never written over', async () => {
+  const isList = Array.isArray;
+  // [case, stored text (undefined: none), storage fails, aside copy refused, read, storage]
+  const rows = [
+    ['absent', undefined, false, false, null, 'ok'],
+    ['a list', '[1,2]', false, false, [1, 2], 'ok'],
+    ['not JSON', '{oops', false, false, null, 'ok'],
+    ['JSON refused by its check', '{"a":1}', false, false, null, 'ok'],
+    ['unreadable and the copy refused', '{oops', false, true, null, 'memory'],
+    ['storage denied', undefined, true, false, null, 'memory'],
+  ];
+  for (const [name, text, fails, refuseAside, want, mode] of rows) {
+    const sb = await gameSandbox({
+      modules: ['core'],
+      storage: text === undefined ? {} : { k: text },
+      storageFails: fails,
+    });
+    const { KZ } = sb;
+    const set = KZ.storeSet;
+    KZ.storeSet = (k, v) => (refuseAside && k === 'k_unread' ? false : set(k, v));
+    const box = KZ.storeBox('k', 'test: the value');
+    assert.equal(JSON.stringify(box.read(isList)), JSON.stringify(want), name);
+    assert.equal(box.storage(), mode, name);
+    const bad = text !== undefined && want === null;
+    if (bad && !refuseAside) assert.equal(sb.storage.get('k_unread'), text, `${name}: kept aside`);
+    if (bad)
+      assert.ok(
+        sb.logs.warn.some((w) => w.includes('test: the value could not be read')),
+        name,
+      );
+    assert.equal(box.write(['new']), mode === 'ok' && !fails, `${name}: written`);
+    box.del();
+    if (mode === 'memory' && text !== undefined) assert.equal(sb.storage.get('k'), text, `${name}: left alone`);
+    if (mode === 'ok') assert.equal(sb.storage.has('k'), false, `${name}: deleted`);
+  }
+  const { KZ } = await gameSandbox({ modules: ['core'] });
+  const loop = {};
+  loop.self = loop;
+  assert.equal(KZ.storeBox('k', 'x').write(loop), false, 'a value that does not serialise is not stored');
+});
+
+test('seeded numbers: the same key draws the same numbers everywhere; picks stay in range', async () => {
+  const { KZ } = await gameSandbox({ modules: ['core'] });
+  for (const [s, h] of [
+    ['', 0x811c9dc5],
+    ['a', 0xe40c292c],
+    ['foobar', 0xbf9cf968],
+  ])
+    assert.equal(KZ.hash32(s), h, `FNV-1a of ${JSON.stringify(s)}`);
+  const take = (r, n) => Array.from({ length: n }, () => r());
+  assert.deepEqual(take(KZ.seeded('7|xp|3'), 8), take(KZ.seeded('7|xp|3'), 8), 'a key replays its numbers');
+  assert.notDeepEqual(take(KZ.seeded('7|xp|3'), 8), take(KZ.seeded('7|xp|4'), 8), 'another key, other numbers');
+  assert.deepEqual(take(KZ.seeded('x'), 4), take(KZ.rng32(KZ.hash32('x')), 4));
+  assert.ok(take(KZ.rng32(1), 2000).every((v) => v >= 0 && v < 1));
+  // The generator's edges: 0 and the largest number below 1.
+  const fixed = (v) => () => v;
+  const top = 1 - 2 ** -32;
+  for (const [r, want] of [
+    [fixed(0), 'a'],
+    [fixed(top), 'c'],
+  ])
+    assert.equal(KZ.pickIn(r, ['a', 'b', 'c']), want);
+  for (const [weights, v, want] of [
+    [[1, 1, 2], 0, 0],
+    [[1, 1, 2], 0.26, 1],
+    [[1, 1, 2], 0.5, 2],
+    [[1, 1, 2], top, 2],
+    [[0, 3, 0], 0, 1],
+    [[0, 3, 0], top, 1],
+    [[5], 0.7, 0],
+  ])
+    assert.equal(KZ.pickWeighted(fixed(v), weights), want, `${weights} at ${v}`);
+  // Over many draws each index comes about as often as its weight says.
+  const r = KZ.rng32(99);
+  const seen = [0, 0, 0];
+  for (let i = 0; i < 4000; i++) seen[KZ.pickWeighted(r, [1, 2, 1])]++;
+  assert.ok(Math.abs(seen[1] / 4000 - 0.5) < 0.05 && seen[0] > 800 && seen[2] > 800, `${seen}`);
 });
 
 test('gamepad: menu keys on rising edges, only P in play, stick dead zone, d-pad, rocket mask', async () => {

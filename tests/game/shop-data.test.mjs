@@ -2,7 +2,7 @@
 // button's text, undo of a purchase, partial repair, locks, reactor toggling, card data.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gameSandbox } from '../lib/sandbox.mjs';
+import { gameSandbox, drawnTexts } from '../lib/sandbox.mjs';
 
 async function inShop(money = 5000) {
   const sb = await gameSandbox({ url: `?start=0,1&money=${money}` });
@@ -296,25 +296,22 @@ test('a phone-width canvas (1170 wide): every control at least 62 high, no text 
   G.state = 'shop';
   G.p.hp -= 30;
   KZ.atelier = { allowed: () => true, canFit: () => true, attOf: () => [], open() {} }; // a secondary button on the card
-  const sizes = [],
-    heights = [];
-  const txt = TH.txt,
-    btn = TH.btn,
-    surface = TH.surface;
-  TH.txt = function (s, x, y, o = {}) {
-    sizes.push([o.size || 20, String(s)]);
-    return txt.call(this, s, x, y, o);
-  };
+  const heights = [];
+  const btn = TH.btn;
   TH.btn = function (label, x, y, w, h, o) {
     heights.push([h, label]);
     return btn.call(this, label, x, y, w, h, o);
   };
-  sb.frames(3);
-  KZ.ui.shopApi.doAct(KZ.ui.shopCatalogue('weapon').find((r) => r.status === 'afford')); // the undo band with ANNULER
-  sb.frames(2);
-  TH.txt = txt;
+  const sizes = drawnTexts(
+    sb,
+    () => {
+      sb.frames(3);
+      KZ.ui.shopApi.doAct(KZ.ui.shopCatalogue('weapon').find((r) => r.status === 'afford')); // the undo band with ANNULER
+      sb.frames(2);
+    },
+    (s, x, y, o = {}) => [o.size || 20, String(s)],
+  );
   TH.btn = btn;
-  void surface;
   assert.ok(
     heights.some(([, l]) => l === 'ANNULER') &&
       heights.some(([, l]) => /^Réparer/.test(l)) &&

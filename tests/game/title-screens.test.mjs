@@ -4,7 +4,7 @@
 // simpler title that takes over when the title throws.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gameSandbox } from '../lib/sandbox.mjs';
+import { gameSandbox, drawnTexts } from '../lib/sandbox.mjs';
 
 const PROFILE = 'primara_profile_v1';
 const plain = (o) => JSON.parse(JSON.stringify(o));
@@ -236,14 +236,7 @@ test("« En ligne » in the launch panel closes it for the online window; the ro
 
   // the badge: the road's level and reputation under the contract tag
   KZ.route.grant(KZ.route.cum(3));
-  const seen = [];
-  const txt = KZ.TH.txt;
-  KZ.TH.txt = function (s, ...a) {
-    seen.push(String(s));
-    return txt.call(this, s, ...a);
-  };
-  sb.frames(3);
-  KZ.TH.txt = txt;
+  const seen = drawnTexts(sb, () => sb.frames(3));
   assert.ok(seen.includes('NIV. 3'), seen.join(' | '));
   assert.ok(seen.includes(`${KZ.route.cum(3)} REP`));
 });

@@ -652,13 +652,16 @@ function safeJson(x) {
   }
 }
 
-/** Every string the theme kit writes (TH.txt) while fn() runs in the sandbox's page. */
-export function drawnTexts(sb, fn) {
+/**
+ * Every string the theme kit writes (TH.txt) while fn() runs in the sandbox's page; with
+ * keep(s, x, y, o), what keep returns for each call instead (its size, its place…).
+ */
+export function drawnTexts(sb, fn, keep = (s) => String(s)) {
   const TH = sb.KZ.TH;
   const out = [];
   const txt = TH.txt;
   TH.txt = function (s, ...a) {
-    out.push(String(s));
+    out.push(keep(s, ...a));
     return txt.call(this, s, ...a);
   };
   try {

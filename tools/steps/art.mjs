@@ -2,7 +2,7 @@
 // expanded (tools/art/template.mjs) and rendered (tools/art/render.mjs) to the PNG or JPG
 // name the game loads under assets/; art/**/*.json files (the logo kit) are copied as they
 // are. Renders are cached by a hash of the expanded source, so an unchanged build only
-// copies files. The contact sheets (every picture, each world, the bosses) are written
+// copies files; the list of pictures is left on ctx.artPictures for the atlas step. The contact sheets (every picture, each world, the bosses) are written
 // beside the game tree (DIR/contact-sheet*.png), never into it.
 import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
@@ -80,7 +80,8 @@ const sha = (...parts) => {
   return h.digest('hex');
 };
 
-export async function build({ root, gameDir, cacheDir }) {
+export async function build(ctx) {
+  const { root, gameDir, cacheDir } = ctx;
   const artDir = path.join(root, 'art');
   if (!existsSync(artDir)) return;
   const t0 = Date.now();
@@ -171,6 +172,8 @@ export async function build({ root, gameDir, cacheDir }) {
     if (!n.startsWith('sheet-') && !live.has(k)) await rm(path.join(store, n));
   }
 
+  // The atlas step packs them (tools/steps/atlas.mjs).
+  ctx.artPictures = pictures;
   await writeSheets({ root, out: path.dirname(cacheDir), store, pictures, font });
   console.log(
     `art: ${pictures.length} pictures (${rendered} rendered) in ${((Date.now() - t0) / 1000).toFixed(1)} s; contact sheets ${path.relative(process.cwd(), path.join(path.dirname(cacheDir), 'contact-sheet*.png'))}`,

@@ -606,7 +606,7 @@
         if (ship && ship === G.p && !KZ.pvOn && fn(KZ.muzzle)) {
           const m = KZ.muzzle(ship);
           if (m && glint()) {
-            const L = (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load;
+            const L = KZ.loadOf(ship);
             const col = (L && GUN_COL[L.weapon]) || 'cyanw';
             add(m.x + 8, m.y, 70, col, 1, 0.11, 0.85);
             glintCall('flare', m.x + 8, m.y, m.a || 0, col);

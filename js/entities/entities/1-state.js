@@ -4,7 +4,7 @@
 // coins, effect particles and floating texts, and how all of these are drawn.
 //
 // Publishes: KZ.G (created here, never replaced, with the defaults of a fresh page),
-// KZ.MOVE, KZ.HEAL, KZ.compact, KZ.fxQuiet, KZ.ships, KZ.nearestShip, KZ.newPlayer, KZ.applyLoadout, KZ.worldDmg,
+// KZ.MOVE, KZ.HEAL, KZ.compact, KZ.fxQuiet, KZ.ships, KZ.nearestShip, KZ.loadOf, KZ.newPlayer, KZ.applyLoadout, KZ.worldDmg,
 // KZ.hullArmor, KZ.shieldCount, KZ.muzzle, KZ.newShot.
 // Installs, only where the name is still empty, the base of hooks other modules wrap or
 // replace: smart, arsenalDt, arsenalBullet, arsenalOnHit, arsenalDraw, onShoot,
@@ -109,7 +109,7 @@
     G.money += v;
   });
   def('rlMul', () => 1); // rocket reload factor; relics wrap it
-  def('ramDmg', (ship) => (loadOf(ship).epine ? 150 : 60) * KZ.DMG_SCALE);
+  def('ramDmg', (ship) => (KZ.loadOf(ship).epine ? 150 : 60) * KZ.DMG_SCALE);
   def('hitFx', (ship) => {
     for (let i = 0; i < 5; i++)
       KZ.pushFx(
@@ -145,9 +145,16 @@
     if (p.dead) return q;
     return KZ.dist2(x, y, q.x, q.y) < KZ.dist2(x, y, p.x, p.y) ? q : p;
   };
-  const loadOf = (ship) => (KZ.loadOf ? KZ.loadOf(ship) : G.load) || G.load;
 
   const hullOf = (id) => KZ.HULLS.find((h) => h.id === id);
+  // The loadout a ship flies with: the online partner flies with its own, a local second
+  // ship shares the run's; before any run, an empty one.
+  KZ.loadOf = function (ship) {
+    const online = KZ.net && KZ.net.role && KZ.net.role !== 'off';
+    if (ship && ship === G.p2 && online && ship.load) return ship.load;
+    return G.load || {};
+  };
+
   KZ.newPlayer = function () {
     return {
       x: 160,

@@ -15,10 +15,9 @@
     if (KZ.audio && KZ.audio.play) KZ.audio.play(name, gap, pitch);
   };
   const shake = KZ.shakeAtLeast;
-  const loadOf = (ship) => (KZ.loadOf ? KZ.loadOf(ship) : G.load) || G.load;
 
   const fireRate = (ship) => {
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     const gun = KZ.WEAPONS.find((w) => w.id === L.weapon) || KZ.WEAPONS[0];
     let r = gun.rate;
     if (L.surcharge) r *= 1.15;
@@ -134,7 +133,7 @@
     p.recoil = Math.max(0, (p.recoil || 0) - dt * 8);
     if (KZ.life && KZ.life.shipPose) KZ.life.shipPose(p, dt);
     // ablative plate and hull shields
-    const L = loadOf(p);
+    const L = KZ.loadOf(p);
     if (L.shield && !p.shieldOn) {
       p.shieldT -= dt;
       if (p.shieldT <= 0) {
@@ -227,7 +226,7 @@
       t.life = 0.8;
       return true;
     }
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     const diff = G.diff || KZ.DIFF.normal;
     const lost =
       dmg *

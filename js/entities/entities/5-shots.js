@@ -11,7 +11,6 @@
   const sfx = (name, gap, pitch) => {
     if (KZ.audio && KZ.audio.play) KZ.audio.play(name, gap, pitch);
   };
-  const loadOf = (ship) => (KZ.loadOf ? KZ.loadOf(ship) : G.load) || G.load;
   const alive = (o) => !o.dead;
 
   // ---------------------------------------------------------------- projectiles
@@ -119,7 +118,7 @@
       c.t += dt;
       // coins fly to a real ship, never to a decoy
       const s = (KZ.nearestShipReal || KZ.nearestShip)(c.x, c.y);
-      const L = loadOf(s);
+      const L = KZ.loadOf(s);
       const R = L.magnet ? 250 : 75;
       const dx = s.x - c.x,
         dy = s.y - c.y,

@@ -553,25 +553,32 @@
       });
     return Promise.race([titleIn, wait(TITLE_WAIT)]);
   }
-  // The second wave, started as the title opens, REST_AT_ONCE pictures in flight: twice the
-  // browser's six requests at a time, so that fetches go on while earlier pictures decode,
-  // but not two hundred decodes landing at once on the studio intro in front of them.
+  // The second wave, started as the title opens. The atlas pages (a few requests that
+  // carry most pictures) are all asked for at once, each page one load for all its names;
+  // the pictures that are their own files follow REST_AT_ONCE at a time: twice the
+  // browser's six requests, so that fetches go on while earlier pictures decode, but not two
+  // hundred decodes landing at once on the studio intro in front of them.
   const REST_AT_ONCE = 12;
+  const settled = (names) =>
+    Promise.resolve()
+      .then(() => KZ.loadAssets(names))
+      .catch(() => console.warn('missing', names.join(' ')));
   function loadRest() {
     preload.at.rest = perf();
-    const queue = preload.names.slice();
+    const pageOf = fn(KZ.assetPage) ? KZ.assetPage : () => null;
+    const pages = new Map(),
+      queue = [];
+    for (const name of preload.names) {
+      const page = pageOf(name);
+      if (!page) queue.push(name);
+      else if (pages.has(page)) pages.get(page).push(name);
+      else pages.set(page, [name]);
+    }
     const worker = async () => {
-      while (queue.length) {
-        const name = queue.shift();
-        try {
-          await KZ.loadAssets([name]);
-        } catch (e) {
-          console.warn('missing', name);
-        }
-      }
+      while (queue.length) await settled([queue.shift()]);
     };
-    const workers = Array.from({ length: REST_AT_ONCE }, worker);
-    Promise.all([titleIn].concat(workers)).then(() => {
+    const loads = Array.from(pages.values(), settled).concat(Array.from({ length: REST_AT_ONCE }, worker));
+    Promise.all([titleIn].concat(loads)).then(() => {
       preload.at.done = perf();
       preload.done = true;
       refreshLog();

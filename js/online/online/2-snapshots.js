@@ -3,6 +3,7 @@
 // them, the guest's frame step, and the friend's loadout checked against the catalogues.
 // Publishes KZ.netLoadFrom(record) → a loadout holding only catalogue ids; on KZ.net:
 // hostSend, world, shots, bossRecord(boss), onWorld, onShots, guestUpdate, resetAsks, sounds.
+// A world snapshot in play also carries a designed round's warnings ("rz", part 3).
 // Ship arrays carry an 8th item, the ship's dash count: each side draws the other's dashes.
 // Wraps 'audio.play' and 'ui.banner' (ready): a host with the friend's ship collects sound
 // names for the next snapshot, and every banner of a host in a room is sent ("bn").
@@ -179,6 +180,8 @@
         ];
       });
       a.bs = G.boss ? net.bossRecord(G.boss) : 0;
+      const rz = net.roundsRecord();
+      if (rz) a.rz = rz;
     }
     return a;
   };
@@ -329,6 +332,7 @@
     }
     if (Array.isArray(a.en)) applyEnemies(a.en);
     else if (want !== 'play') G.enemies.length = 0;
+    net.onRounds(want === 'play' ? a.rz : 0);
     if (a.bs && typeof a.bs === 'object') applyBoss(a.bs);
     else if (G.boss) bossGone(a.bs === 0 && want === 'play');
   };
@@ -559,6 +563,14 @@
       if (b) {
         near(b);
         b.t = (b.t || 0) + dt;
+        // the boss's own warnings run on between two snapshots
+        if (b.def && fn(b.def.netStep)) {
+          try {
+            b.def.netStep(b, dt);
+          } catch (e) {
+            /* drawing only: the next snapshot repairs it */
+          }
+        }
         b.flash = Math.max(0, (b.flash || 0) - 4 * dt);
         for (const q of b.parts) {
           q.x = b.x + q.dx;
@@ -570,6 +582,7 @@
           b.x += (b.vx || 0) * dt;
           b.y += (b.vy || 0) * dt;
         }
+      net.roundsStep(dt);
       G.shake = Math.max(0, (G.shake || 0) - 30 * dt);
       if (typeof KZ.updateFx === 'function') KZ.updateFx(dt);
       if (G.p && G.p.maxHp && G.p.hp < G.p.maxHp * 0.25 && Math.random() < 2 * dt) G.flashRed = 0.08;

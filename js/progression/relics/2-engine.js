@@ -180,26 +180,8 @@
   };
 
   // ---------------------------------------------------------------- seeded offers
-  function fnv1a(s) {
-    let h = 0x811c9dc5;
-    for (let i = 0; i < s.length; i++) {
-      h ^= s.charCodeAt(i);
-      h = Math.imul(h, 0x01000193) >>> 0;
-    }
-    return h >>> 0;
-  }
-  function mulberry32(a) {
-    return function () {
-      a = (a + 0x6d2b79f5) >>> 0;
-      let t = a;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
   const runSeed = () => (G.seed !== undefined && G.seed !== null ? G.seed : G.runId || 0);
-  R.rng = (kind, world) => mulberry32(fnv1a(`${runSeed()}|relic|${kind}|${world}`));
-  R.fnv1a = fnv1a;
+  R.rng = (kind, world) => KZ.seeded(`${runSeed()}|relic|${kind}|${world}`);
 
   const locked = (id) => {
     try {
@@ -227,18 +209,10 @@
     while (out.length < n && pool.length) {
       const present = ['C', 'R', 'L'].filter((k) => weights[k] > 0 && pool.some((r) => r.r === k));
       if (!present.length) break;
-      const total = present.reduce((a, k) => a + weights[k], 0);
-      let x = rnd() * total,
-        rar = present[present.length - 1];
-      for (const k of present) {
-        if (x < weights[k]) {
-          rar = k;
-          break;
-        }
-        x -= weights[k];
-      }
+      const chances = present.map((k) => weights[k]);
+      const rar = present[KZ.pickWeighted(rnd, chances)];
       const within = pool.filter((r) => r.r === rar);
-      const pick = within[Math.min(within.length - 1, Math.floor(rnd() * within.length))];
+      const pick = KZ.pickIn(rnd, within);
       out.push(pick.id);
       pool = pool.filter((r) => r !== pick);
       if (rar === 'L' && kind === 'w') weights.L = 0;

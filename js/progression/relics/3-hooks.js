@@ -336,7 +336,7 @@
             if (c.dead || c.pull) continue;
             const s = KZ.nearestShip(c.x, c.y);
             if (!s || s.dead) continue;
-            const L = (fn(KZ.loadOf) ? KZ.loadOf(s) : G.load) || {};
+            const L = KZ.loadOf(s);
             const reach = (L.magnet ? 250 : 75) + f.mag;
             if (KZ.dist2(c.x, c.y, s.x, s.y) < reach * reach) c.pull = true;
           }

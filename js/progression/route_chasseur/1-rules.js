@@ -85,44 +85,29 @@
   RT.TOP = 40;
   RT.PRESTIGE_STEP = 400;
   RT.PRESTIGE = Object.freeze(['Légende', 'Légende II', 'Légende III', 'Légende IV', 'Légende V']);
-  RT.TITLES = Object.freeze({ chasseur: 'Chasseur', fauche: 'Fauche-Prime', veneur: "Veneur d'étoiles" });
+  const ofKind = (kind) => RT.LEVELS.filter((e) => e.kind === kind);
+  // A title reward's name is « Titre : <the worn title> ».
+  RT.TITLES = Object.freeze(Object.fromEntries(ofKind('title').map((e) => [e.id, e.name.replace(/^Titre : /, '')])));
   RT.FRAMES = Object.freeze({
     rouille: Object.freeze({ dark: '#070a10', light: '#3d4f6b', name: 'Plaque rouillée' }),
     bronze: Object.freeze({ dark: '#3a1c08', light: '#d08a3a', name: 'Plaque de bronze' }),
     argent: Object.freeze({ dark: '#22262c', light: '#cfd6de', name: "Plaque d'argent" }),
     or: Object.freeze({ dark: '#3a2a06', light: '#ffd24a', name: "Plaque d'or" }),
   });
-  RT.KIND_COL = Object.freeze({
-    paint: '#c58bff',
-    trail: '#ff8a5a',
-    relic: '#ffb12e',
-    mut: '#ff6b4a',
-    title: '#9fe8ff',
-    frame: '#e8c88e',
-    prestige: '#ffe14a',
-  });
-  const KIND_NAME = {
-    paint: 'PEINTURE',
-    trail: 'TRAÎNÉE',
-    relic: 'RELIQUE',
-    mut: 'MUTATEUR',
-    title: 'TITRE',
-    frame: 'PLAQUE',
-    prestige: 'PRESTIGE',
+  // Each kind of reward: its colour and its word.
+  const KINDS = {
+    paint: ['#c58bff', 'PEINTURE'],
+    trail: ['#ff8a5a', 'TRAÎNÉE'],
+    relic: ['#ffb12e', 'RELIQUE'],
+    mut: ['#ff6b4a', 'MUTATEUR'],
+    title: ['#9fe8ff', 'TITRE'],
+    frame: ['#e8c88e', 'PLAQUE'],
+    prestige: ['#ffe14a', 'PRESTIGE'],
   };
-  RT.kindName = (k) => KIND_NAME[k] || '';
-  RT.MUT_MUL = Object.freeze({
-    verre: 1.35,
-    essaim: 1.25,
-    blindes: 1.2,
-    rafale: 1.25,
-    cogneurs: 1.25,
-    fortune: 1,
-    elite: 1.2,
-    canon: 1.1,
-    bride: 1.25,
-    mecene: 0.85,
-  });
+  RT.KIND_COL = Object.freeze(Object.fromEntries(Object.entries(KINDS).map(([k, [col]]) => [k, col])));
+  RT.kindName = (k) => (KINDS[k] ? KINDS[k][1] : '');
+  // A mutator is a side modes' modifier (KZ.MODS, loaded before): its score multiplier is that one's.
+  RT.MUT_MUL = Object.freeze(Object.fromEntries(ofKind('mut').map((e) => [e.id, KZ.MODS[e.id].mul])));
 
   // ---------------------------------------------------------------- levels
   RT.cost = (n) => (n === 1 ? 45 : n >= 2 ? 60 + 25 * n : 0);
@@ -197,18 +182,25 @@
     return e ? e.n : 0;
   };
   RT.has = function (kind, id) {
-    if (!KIND_NAME[kind] || kind === 'prestige') return false;
+    if (!KINDS[kind] || kind === 'prestige') return false;
     const n = levelOf(kind, id);
     return n > 0 && lvlNow() >= n;
   };
-  RT.mutUnlocked = () => RT.LEVELS.filter((e) => e.kind === 'mut' && lvlNow() >= e.n).map((e) => e.id);
+  RT.mutUnlocked = () =>
+    ofKind('mut')
+      .filter((e) => lvlNow() >= e.n)
+      .map((e) => e.id);
   RT.titles = function () {
     const out = Object.keys(RT.TITLES).filter((id) => RT.has('title', id));
     if (lvlNow() > RT.TOP) out.push('legende');
     return out;
   };
   RT.frames = function () {
-    const out = ['rouille'].concat(['bronze', 'argent'].filter((id) => RT.has('frame', id)));
+    const out = ['rouille'].concat(
+      ofKind('frame')
+        .filter((e) => lvlNow() >= e.n)
+        .map((e) => e.id),
+    );
     if (lvlNow() > RT.TOP) out.push('or');
     return out;
   };
@@ -221,7 +213,7 @@
     const id = pget('routeFrame');
     return typeof id === 'string' && RT.frames().includes(id) ? id : 'rouille';
   };
-  RT.lockedRelics = Object.freeze(RT.LEVELS.filter((e) => e.kind === 'relic').map((e) => e.id));
+  RT.lockedRelics = Object.freeze(ofKind('relic').map((e) => e.id));
   RT.relicLocked = function (id) {
     if (!RT.lockedRelics.includes(id)) return false;
     migrate();
@@ -449,29 +441,16 @@
   RT.state = () => ({ rep: rep(), lvl: lvlNow(), run: runRec(), toasts: RT.toasts.length });
 
   // ---------------------------------------------------------------- mutators
-  const MODS = () => KZ.MODS || {};
   const cleanIds = (ids) => (Array.isArray(ids) ? ids.filter((id) => typeof id === 'string' && RT.MUT_MUL[id]) : []);
   const loadMut = () => cleanIds(G.load && G.load.mut);
-  RT.mutName = (id) => (MODS()[id] && MODS()[id].name) || id;
+  RT.mutName = (id) => (KZ.MODS[id] && KZ.MODS[id].name) || id;
   RT.mutMul = function (ids) {
     let m = 1;
     for (const id of cleanIds(ids === undefined ? loadMut() : ids)) m *= RT.MUT_MUL[id];
     return Math.round(m * 10000) / 10000;
   };
-  RT.mutApplyDiff = function (d, ids) {
-    const ctx = { hpMul: 1, dmgMul: 1, spdMul: 1 };
-    for (const id of cleanIds(ids === undefined ? loadMut() : ids)) {
-      if (id === 'mecene') continue;
-      const m = MODS()[id] || {};
-      for (const k in m.diff || {}) if (typeof d[k] === 'number') d[k] *= m.diff[k];
-      if (m.eliteMin) d.elite = Math.max(num(d.elite), m.eliteMin);
-      const s = m.ship || {};
-      if (s.hull) ctx.hpMul *= s.hull;
-      if (s.dmgMul) ctx.dmgMul *= s.dmgMul;
-      if (s.spd) ctx.spdMul *= s.spd;
-    }
-    return ctx;
-  };
+  // The mutators act as the side modes' modifiers of the same names.
+  RT.mutApplyDiff = (d, ids) => KZ.modsApply(d, cleanIds(ids === undefined ? loadMut() : ids));
   RT.mutCtx = (ids) => RT.mutApplyDiff({ dens: 1, hp: 1, cash: 1, bspd: 1, dmg: 1 }, ids);
   RT.mutPick = () => {
     const open = RT.mutUnlocked();
@@ -493,13 +472,7 @@
         const p = G.p;
         const ids = loadMut();
         if (!p || !ids.length || sideMode()) return r;
-        const c = RT.mutCtx(ids);
-        if (c.hpMul !== 1) {
-          p.maxHp = Math.round(p.maxHp * c.hpMul);
-          p.hp = Math.min(p.hp, p.maxHp);
-        }
-        if (c.dmgMul !== 1) G.dmgMul = (G.dmgMul || 1) * c.dmgMul;
-        if (c.spdMul !== 1) p.spd = (p.spd || 1) * c.spdMul;
+        KZ.modsShip(p, RT.mutCtx(ids));
         return r;
       },
     'load',

@@ -18,7 +18,6 @@
   const KZ = window.KZ;
   const G = KZ.G;
   const RUNS_KEY = 'primara_runs';
-  const ASIDE = RUNS_KEY + '_unread';
   const NAME_KEY = 'kz_name';
   const MAX_RUNS = 40;
   const NICK_MAX = 14;
@@ -40,28 +39,12 @@
   };
 
   // ---------------------------------------------------------------- storage
-  let memoryOnly = false;
+  const box = KZ.storeBox(RUNS_KEY, 'scores: the stored history');
   function readRuns() {
-    const r = KZ.storeRead(RUNS_KEY);
-    if (!r.ok) {
-      memoryOnly = true;
-      return [];
-    }
-    if (r.value === null) return [];
-    try {
-      const l = JSON.parse(r.value);
-      if (Array.isArray(l)) return l.filter((e) => e && typeof e === 'object' && Number.isFinite(Number(e.score)));
-    } catch (e) {
-      /* kept aside below */
-    }
-    if (!KZ.storeSet(ASIDE, r.value)) memoryOnly = true;
-    console.warn('scores: the stored history could not be read; kept under ' + ASIDE);
-    return [];
+    const l = box.read(Array.isArray);
+    return l ? l.filter((e) => e && typeof e === 'object' && Number.isFinite(Number(e.score))) : [];
   }
-  function writeRuns() {
-    if (memoryOnly) return false;
-    return KZ.storeSet(RUNS_KEY, JSON.stringify(S.runs));
-  }
+  const writeRuns = () => box.write(S.runs);
 
   // Letters, digits, spaces and _ - . ! only; trimmed; 14 characters at most.
   function cleanNick(s) {
@@ -84,7 +67,7 @@
     MULT,
     MAX_RUNS,
     cleanNick,
-    storage: () => (memoryOnly ? 'memory' : 'ok'),
+    storage: box.storage,
   });
 
   S.label = function () {

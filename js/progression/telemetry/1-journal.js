@@ -16,7 +16,6 @@
   const KZ = window.KZ;
   const G = KZ.G;
   const KEY = 'primara_tel';
-  const ASIDE = KEY + '_unread';
   const MAX = 600;
   const WRITE_MS = 1200;
   const fn = (f) => typeof f === 'function';
@@ -25,23 +24,10 @@
   const r1 = (v) => Math.round((Number(v) || 0) * 10) / 10;
   const r2 = (v) => Math.round((Number(v) || 0) * 100) / 100;
 
-  let memoryOnly = false;
+  const box = KZ.storeBox(KEY, 'telemetry: the stored journal');
   function read() {
-    const r = KZ.storeRead(KEY);
-    if (!r.ok) {
-      memoryOnly = true;
-      return [];
-    }
-    if (r.value === null) return [];
-    try {
-      const l = JSON.parse(r.value);
-      if (Array.isArray(l)) return l.filter((e) => e && typeof e === 'object').slice(-MAX);
-    } catch (e) {
-      /* kept aside below */
-    }
-    if (!KZ.storeSet(ASIDE, r.value)) memoryOnly = true;
-    console.warn('telemetry: the stored journal could not be read; kept under ' + ASIDE);
-    return [];
+    const l = box.read(Array.isArray);
+    return l ? l.filter((e) => e && typeof e === 'object').slice(-MAX) : [];
   }
 
   const T = (KZ.telemetry = {
@@ -53,7 +39,7 @@
     cur: null,
     runRec: null,
     seq: 0,
-    storage: () => (memoryOnly ? 'memory' : 'ok'),
+    storage: box.storage,
   });
   for (const e of T.ev) if (e.ev === 'round' && Number(e.seq) > T.seq) T.seq = Number(e.seq);
 
@@ -65,14 +51,8 @@
       clearTimeout(timer);
       timer = null;
     }
-    if (!dirty || memoryOnly) return false;
-    let text;
-    try {
-      text = JSON.stringify(T.ev);
-    } catch (e) {
-      return false;
-    }
-    if (KZ.storeSet(KEY, text)) dirty = false;
+    if (!dirty) return false;
+    if (box.write(T.ev)) dirty = false;
     return !dirty;
   };
   function touch() {
@@ -462,6 +442,6 @@
       clearTimeout(timer);
       timer = null;
     }
-    if (!memoryOnly) KZ.storeDel(KEY);
+    box.del();
   };
 })();

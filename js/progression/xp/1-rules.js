@@ -323,23 +323,6 @@
   X.resume = () => (X.mode === 'resume' ? { t: X.resumeT, dur: X.RESUME } : null);
 
   // ---------------------------------------------------------------- the cards
-  function fnv1a(s) {
-    let h = 0x811c9dc5;
-    for (let i = 0; i < s.length; i++) {
-      h ^= s.charCodeAt(i);
-      h = Math.imul(h, 0x01000193) >>> 0;
-    }
-    return h >>> 0;
-  }
-  function mulberry32(a) {
-    return function () {
-      a = (a + 0x6d2b79f5) >>> 0;
-      let t = a;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
   const okNow = (t) => {
     try {
       return !t.ok || !!t.ok();
@@ -353,17 +336,15 @@
     const P = X.prof();
     if (!P) return [];
     const seed = G.seed !== undefined && G.seed !== null ? G.seed : P.s;
-    const rnd = mulberry32(fnv1a(`${seed}|xp|${n}`));
+    const rnd = KZ.seeded(`${seed}|xp|${n}`);
     let pool = X.CAT.filter((t) => (P.t[t.id] || 0) < X.RANKS && okNow(t));
     if (!pool.length) return [];
     const repair = hullFrac() < 0.5 && n % 5 !== 0;
     const want = repair ? 2 : 3;
     const out = [];
     while (out.length < want && pool.length) {
-      const w = pool.map((t) => (P.t[t.id] ? 2.4 : 1));
-      let x = rnd() * w.reduce((a, b) => a + b, 0);
-      let i = 0;
-      while (i < pool.length - 1 && x >= w[i]) x -= w[i++];
+      const weights = pool.map((t) => (P.t[t.id] ? 2.4 : 1));
+      const i = KZ.pickWeighted(rnd, weights);
       out.push(pool[i].id);
       pool = pool.filter((_, j) => j !== i);
     }

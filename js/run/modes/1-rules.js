@@ -7,7 +7,7 @@
 // written, cleared or beaten; a death or the mode's end opens the mode's own panel (state
 // 'modeEnd'); the title ends the mode.
 //
-// Publishes: KZ.MODS, KZ.dayKey(date), KZ.dayLabel(key), KZ.dailyParams(key), KZ.shopLock(row),
+// Publishes: KZ.MODS, KZ.modsApply(d, ids), KZ.modsShip(p, ship), KZ.dayKey(date), KZ.dayLabel(key), KZ.dailyParams(key), KZ.shopLock(row),
 // KZ.modes (cur, active, kinds (each mode's hooks: start, roundStart, roundWon, finish),
 // start(kind, o), retry(), end(win), records(), writeRecords(o), score(), time(), waveSeed(seed,
 // w, r), playable(), fresh(), hash, mulberry32, mmss(t)); window.__kzMode at the end of a mode.
@@ -53,24 +53,38 @@
   });
   const MOD_IDS = Object.keys(KZ.MODS);
 
-  // ---------------------------------------------------------------- seeded numbers
-  // 32-bit integer arithmetic only (Math.imul, >>> 0): the same numbers in every browser.
-  function hash(s) {
-    let h = 0x811c9dc5;
-    for (let i = 0; i < s.length; i++) h = Math.imul(h ^ s.charCodeAt(i), 0x01000193) >>> 0;
-    return h >>> 0;
-  }
-  function mulberry32(seed) {
-    let a = seed >>> 0;
-    return () => {
-      a = (a + 0x6d2b79f5) >>> 0;
-      let t = a;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
-  const pickIn = (r, list) => list[Math.min(list.length - 1, Math.floor(r() * list.length))];
+  /**
+   * Applies modifiers to a difficulty row d, in place: their difficulty factors and elite
+   * floor. Returns what they do to the ship: { hpMul, dmgMul, spdMul }. Unknown ids are skipped.
+   */
+  KZ.modsApply = function (d, ids) {
+    const ship = { hpMul: 1, dmgMul: 1, spdMul: 1 };
+    for (const id of ids) {
+      const m = KZ.MODS[id];
+      if (!m) continue;
+      for (const k in m.diff || {}) if (typeof d[k] === 'number') d[k] *= m.diff[k];
+      if (m.eliteMin) d.elite = Math.max(Number(d.elite) || 0, m.eliteMin);
+      const s = m.ship || {};
+      if (s.hull) ship.hpMul *= s.hull;
+      if (s.dmgMul) ship.dmgMul *= s.dmgMul;
+      if (s.spd) ship.spdMul *= s.spd;
+    }
+    return ship;
+  };
+  /** Puts modifiers' effect on the ship ({ hpMul, dmgMul, spdMul } of modsApply) on the player p. */
+  KZ.modsShip = function (p, ship) {
+    if (ship.hpMul !== 1) {
+      p.maxHp = Math.round(p.maxHp * ship.hpMul);
+      p.hp = Math.min(p.hp, p.maxHp);
+    }
+    if (ship.dmgMul !== 1) G.dmgMul = (G.dmgMul || 1) * ship.dmgMul;
+    if (ship.spdMul !== 1) p.spd = (p.spd || 1) * ship.spdMul;
+  };
+
+  // Seeded numbers are the core's (KZ.hash32, KZ.rng32): the same day, the same contract everywhere.
+  const hash = KZ.hash32;
+  const mulberry32 = KZ.rng32;
+  const pickIn = KZ.pickIn;
 
   /** The UTC day of a date as a YYYYMMDD string. */
   KZ.dayKey = function (date) {
@@ -142,11 +156,7 @@
 
   function dayRow(p) {
     const d = Object.assign({}, KZ.DIFF.normal, { name: 'DÉFI DU JOUR', color: '#ffe14a', key: 'normal' });
-    for (const id of p.mods) {
-      const m = KZ.MODS[id];
-      for (const k in m.diff || {}) d[k] *= m.diff[k];
-      if (m.eliteMin) d.elite = Math.max(d.elite || 0, m.eliteMin);
-    }
+    KZ.modsApply(d, p.mods);
     return Object.freeze(d);
   }
 
@@ -291,15 +301,7 @@
       function (...a) {
         const r = prev.apply(this, a);
         if (!daily() || !G.p) return r;
-        for (const id of modes.cur.p.mods) {
-          const s = KZ.MODS[id].ship || {};
-          if (s.hull) {
-            G.p.maxHp = Math.round(G.p.maxHp * s.hull);
-            G.p.hp = Math.min(G.p.hp, G.p.maxHp);
-          }
-          if (s.dmgMul) G.dmgMul = (G.dmgMul || 1) * s.dmgMul;
-          if (s.spd) G.p.spd *= s.spd;
-        }
+        KZ.modsShip(G.p, KZ.modsApply({}, modes.cur.p.mods));
         return r;
       },
     'ready',

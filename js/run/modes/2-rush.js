@@ -234,6 +234,13 @@
   const round1 = (t) => Math.round(t * 10) / 10;
   const fightRecord = (c) => ({ score: 0, time: round1(c.time || 0), i: c.i, n: c.list.length });
 
+  // The round hooks shared by the modes made of boss fights (the rush and the gallery).
+  const FIGHTS = {
+    roundStart: fightRound,
+    roundWon: (c) => !(G.p && G.p.dead) && !!c.list[c.i],
+    won: fightWon,
+  };
+
   M.kinds.rush = {
     start(o) {
       const kit = M.kitOf(o.kit === undefined ? 0 : o.kit);
@@ -255,9 +262,7 @@
       } else beginFight(M.cur);
       return M.cur;
     },
-    roundStart: fightRound,
-    roundWon: (c) => !(G.p && G.p.dead) && !!c.list[c.i],
-    won: fightWon,
+    ...FIGHTS,
     finish(c, win) {
       if (win) {
         const rec = M.records();
@@ -298,9 +303,7 @@
       beginFight(M.cur);
       return M.cur;
     },
-    roundStart: fightRound,
-    roundWon: (c) => !(G.p && G.p.dead) && !!c.list[c.i],
-    won: fightWon,
+    ...FIGHTS,
     finish(c, win) {
       if (win) {
         const rec = M.records();

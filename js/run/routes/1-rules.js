@@ -94,24 +94,9 @@
   ]);
 
   // ---------------------------------------------------------------- seeded draws
-  /** FNV-1a, 32 bits, on the UTF-16 code units of a string. */
-  function hash(s) {
-    let h = 0x811c9dc5;
-    for (let i = 0; i < s.length; i++) h = Math.imul(h ^ s.charCodeAt(i), 0x01000193) >>> 0;
-    return h >>> 0;
-  }
-  function mulberry32(seed) {
-    let a = seed >>> 0;
-    return () => {
-      a = (a + 0x6d2b79f5) >>> 0;
-      let t = a;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
+  const hash = KZ.hash32;
   const runSeed = () => (G.seed !== undefined && G.seed !== null ? G.seed : G.runId);
-  const seeded = (salt) => mulberry32(hash(`${runSeed()}|${G.planetIdx || 0}|${G.round || 0}|${salt}`));
+  const seeded = (salt) => KZ.seeded(`${runSeed()}|${G.planetIdx || 0}|${G.round || 0}|${salt}`);
   function pick(r, entries) {
     let total = 0;
     for (const [, w] of entries) total += w;

@@ -1,8 +1,12 @@
-// core, assets: the image table and the loader that fills it (atlas parts cut out of their
-// atlas image, pictures decoded and warmed before their first draw; a missing file warns
-// "missing" and never stops the preload; a name is fetched once, however often it is asked for).
+// core, assets: the image table and the loader that fills it (pictures cut out of their
+// atlas page or boss-part atlas, single pictures decoded and warmed before their first draw;
+// a missing file warns "missing" and never stops the preload; a name is fetched once,
+// however often it is asked for).
 //
-// Publishes: KZ.img, KZ.loadAssets. Reads KZ.PP_ATLAS when it exists. Wraps nothing.
+// Publishes: KZ.img, KZ.loadAssets, KZ.assetPage(name) (the atlas page a picture comes on,
+// or null: loaders batch the names of one page). Reads KZ.ATLASES and KZ.PP_ATLAS when they
+// exist.
+// Wraps nothing.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -36,7 +40,52 @@
     const part = atlas && atlas.parts && atlas.parts[name.slice(m[1].length + 1)];
     return part ? { atlas, part } : null;
   }
+  function cut(im, [x, y, w, h]) {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    c.getContext('2d').drawImage(im, x, y, w, h, 0, 0, w, h);
+    return c;
+  }
+  // The picture atlases: picture name → its page, indexed on first use and again whenever
+  // the table is replaced (it is published after this part runs).
+  let pageOf = null,
+    indexed = null;
+  function pageFor(name) {
+    if (!pageOf || indexed !== KZ.ATLASES) {
+      indexed = KZ.ATLASES;
+      pageOf = new Map();
+      for (const [img, pics] of Object.entries(KZ.ATLASES || {}))
+        for (const n of Object.keys(pics || {})) if (!pageOf.has(n)) pageOf.set(n, img);
+    }
+    return pageOf.get(name) || null;
+  }
+  // A page is fetched once and every picture on it is cut out as soon as it is in, so the
+  // page's bytes are let go at once; a page that failed is asked for again next time.
+  const pageLoads = {};
+  function loadPage(img) {
+    if (!pageLoads[img])
+      pageLoads[img] = loadImage('assets/' + img + '.png').then(async (im) => {
+        if (!im) {
+          delete pageLoads[img];
+          return false;
+        }
+        try {
+          if (im.decode) await im.decode();
+        } catch (e) {
+          /* cut undecoded */
+        }
+        for (const [n, rect] of Object.entries(KZ.ATLASES[img])) if (!KZ.img[n]) KZ.img[n] = cut(im, rect);
+        return true;
+      });
+    return pageLoads[img];
+  }
   async function loadOne(name) {
+    const page = pageFor(name);
+    if (page) {
+      if (!(await loadPage(page)) || !KZ.img[name]) console.warn('missing', name);
+      return;
+    }
     const ap = atlasPart(name);
     if (ap) {
       const key = ap.atlas.img;
@@ -46,12 +95,7 @@
         console.warn('missing', name);
         return;
       }
-      const [x, y, w, h] = ap.part;
-      const c = document.createElement('canvas');
-      c.width = w;
-      c.height = h;
-      c.getContext('2d').drawImage(im, x, y, w, h, 0, 0, w, h);
-      KZ.img[name] = c;
+      KZ.img[name] = cut(im, ap.part);
       return;
     }
     const ext = name === 'title' || name.startsWith('bg/') ? '.jpg' : '.png';
@@ -84,6 +128,7 @@
     }
     return p;
   }
+  KZ.assetPage = pageFor;
   KZ.loadAssets = function (names) {
     const uniq = Array.from(new Set((names || []).filter((n) => typeof n === 'string' && n)));
     return Promise.all(uniq.map(once)).then(() => undefined);

@@ -64,7 +64,7 @@
     },
     {
       name: 'Touche',
-      icon: 'online',
+      icon: 'touch',
       rows: [
         slider('touchSens', 'Sensibilité du doigt', 1, 3, 0.2, (v) => '×' + v.toFixed(1)),
         choice('btnSize', 'Taille des boutons', 'ROQ., DASH, pause', [

@@ -171,7 +171,7 @@
     'recap',
     (prev) =>
       function (ship, ...a) {
-        const L = (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
+        const L = KZ.loadOf(ship);
         shot = { gun: L.weapon, arm: !!G.arm2Firing };
         return prev.call(this, ship, ...a);
       },

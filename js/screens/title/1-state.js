@@ -23,7 +23,7 @@
   const param = (k) => (P && P.get ? P.get(k) : null);
 
   // The pictures the title draws, in the order it needs them: the studio mark (the intro),
-  // the logo and its kit, the backdrop, the starting ships' hulls and cards, the far ship.
+  // the logo and its kit, the backdrop's three planes, the starting ships' hulls and cards, the far ship.
   // With `first`, only what its first frames draw: the mark, and the logo when no studio
   // intro plays in front of it. The start-up loads the first ones before it opens the
   // title, the others right behind.
@@ -31,7 +31,7 @@
     const S = KZ.titleState || {};
     const logo = ['logo', 'logo_norocket', 'logo_rocket'];
     if (first) return S.introShown || S.phase === 'menu' ? ['studio_mark'].concat(logo) : ['studio_mark'];
-    const names = ['studio_mark'].concat(logo, ['title']);
+    const names = ['studio_mark'].concat(logo, ['title', 'title_aqueduct', 'title_near']);
     const M = KZ.meta;
     if (M && Array.isArray(M.SHIPS))
       for (const s of M.SHIPS) {

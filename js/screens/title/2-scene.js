@@ -1,12 +1,14 @@
-// title, part 2 of 7: the night over Kessa behind the title — the painted backdrop (the
-// picture `title`) drifting slowly under a camera that follows the pointer lightly and moves
-// aside for the menu; while it loads, a vector night baked once per screen size (four blues
-// of sky, the moon and its ring, far dunes with the oasis-city and its pale-gold lanterns,
-// the aqueduct catching the moonlight, near dunes with palms and a well). Over either: haze
-// bands, drifting sand motes, a shooting star now and then and, far away, the player's own
-// ship crossing with a cyan exhaust.
+// title, part 2 of 7: the night over Kessa behind the title — three painted planes (the
+// sky, moon, far dunes and oasis-city `title`; the aqueduct `title_aqueduct`; the near dunes
+// with palms and the well `title_near`) drifting slowly under a camera that follows the
+// pointer lightly and moves aside for the menu, each plane by its own share of the move;
+// a plane whose picture is missing draws its vector stand-in, baked once per scale. Between
+// and over them: haze bands, a shooting star now and then, far away the player's own ship
+// crossing with a cyan exhaust, the moonlight gliding along the aqueduct's channel and
+// drifting sand motes.
 //
-// Publishes: KZ.titleScene { draw(t, dt, blend), camera }. Wraps nothing.
+// Publishes: KZ.titleScene { draw(t, dt, blend), camera, PLANES (name, y, h of each plane's
+// band in the 1260 × 540 frame, back to front) }. Wraps nothing.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -17,14 +19,48 @@
   let rnd = 11;
   const r = () => (rnd = (rnd * 16807) % 2147483647) / 2147483647;
 
-  // ---------------------------------------------------------------- the vector night
-  let baked = null;
-  function bakeNight(W, H) {
-    const ps = Math.min(2, KZ.pxScale || 1);
-    const cv = KZ.TH && KZ.TH.newCanvas ? KZ.TH.newCanvas(Math.ceil(W * ps), Math.ceil(H * ps)) : null;
-    if (!cv) return null;
-    const c = cv.getContext('2d');
-    c.scale(ps, ps);
+  // ---------------------------------------------------------------- the planes
+  // The backdrop is three planes, back to front, in one 1260 × 540 frame: the sky with the
+  // moon, the far dunes and the oasis-city (the picture `title`); the aqueduct on its arches
+  // (`title_aqueduct`, the band y 356–484); the near dunes with palms and the well
+  // (`title_near`, the band y 250–540). Each follows a share `f` of the camera's move, so the
+  // nearer ones slide more. A plane whose picture is not loaded (yet, or at all) draws its
+  // vector stand-in instead, baked once per scale.
+  const FW = 1260,
+    FH = 540;
+  const PLANES = [
+    { name: 'title', y: 0, h: FH, f: 0.45, bake: bakeBack },
+    { name: 'title_aqueduct', y: 356, h: 128, f: 0.75, bake: bakeAqueduct },
+    { name: 'title_near', y: 250, h: 290, f: 1, bake: bakeNear },
+  ];
+  const CHANNEL_Y = 365.5; // the aqueduct's channel, where the moonlight glides
+  const baked = new Map(); // plane name → { k, cv }
+  function standIn(pl, k) {
+    const old = baked.get(pl.name);
+    if (old && old.k === k) return old.cv;
+    const cv = KZ.TH && KZ.TH.newCanvas ? KZ.TH.newCanvas(Math.ceil(FW * k), Math.ceil(pl.h * k)) : null;
+    if (cv) {
+      const c = cv.getContext('2d');
+      c.scale(k, k);
+      c.translate(0, -pl.y);
+      rnd = 11;
+      pl.bake(c);
+    }
+    baked.set(pl.name, { k, cv });
+    return cv;
+  }
+  const dune = (c, base, amp, freq, ph, col) => {
+    c.beginPath();
+    c.moveTo(0, FH);
+    for (let x = 0; x <= FW + 16; x += 16)
+      c.lineTo(x, base + Math.sin(x * freq + ph) * amp + Math.sin(x * freq * 2.7 + ph) * amp * 0.35);
+    c.lineTo(FW, FH);
+    c.closePath();
+    c.fillStyle = col;
+    c.fill();
+  };
+  // The sky in four blues, stars, the moon and its ring, the far dunes and the oasis-city.
+  function bakeBack(c) {
     const bands = [
       [0, '#17243a'],
       [0.22, '#1b2a43'],
@@ -33,50 +69,35 @@
     ];
     for (const [y, col] of bands) {
       c.fillStyle = col;
-      c.fillRect(0, H * y, W, H);
+      c.fillRect(0, FH * y, FW, FH);
     }
-    rnd = 11;
     c.fillStyle = '#dfe8ff';
-    for (let i = 0; i < 120; i++) {
+    for (let i = 0; i < 140; i++) {
       c.globalAlpha = 0.3 + r() * 0.6;
       const s = r() * 1.8 + 0.6;
-      c.fillRect(r() * W, r() * H * 0.55, s, s);
+      c.fillRect(r() * FW, r() * FH * 0.55, s, s);
     }
     c.globalAlpha = 1;
-    // the moon and its ring
-    const mx = W * 0.5,
-      my = H * 0.16;
+    const mx = 1070,
+      my = 96;
     c.strokeStyle = 'rgba(214,228,255,0.22)';
     c.lineWidth = 3;
     c.beginPath();
-    c.arc(mx, my, 58, 0, Math.PI * 2);
+    c.arc(mx, my, 72, 0, Math.PI * 2);
     c.stroke();
     c.fillStyle = '#e9eefb';
     c.beginPath();
-    c.arc(mx, my, 32, 0, Math.PI * 2);
+    c.arc(mx, my, 46, 0, Math.PI * 2);
     c.fill();
     c.fillStyle = 'rgba(160,178,212,0.45)';
     c.beginPath();
-    c.arc(mx + 9, my - 5, 8, 0, Math.PI * 2);
-    c.arc(mx - 10, my + 9, 5, 0, Math.PI * 2);
+    c.arc(mx + 14, my - 12, 9, 0, Math.PI * 2);
+    c.arc(mx - 8, my + 14, 6, 0, Math.PI * 2);
     c.fill();
-    const dune = (base, amp, freq, ph, col) => {
-      c.beginPath();
-      c.moveTo(0, H);
-      for (let x = 0; x <= W + 16; x += 16)
-        c.lineTo(x, base + Math.sin(x * freq + ph) * amp + Math.sin(x * freq * 2.7 + ph) * amp * 0.35);
-      c.lineTo(W, H);
-      c.closePath();
-      c.fillStyle = col;
-      c.fill();
-    };
-    dune(H * 0.68, 12, 0.006, 0.4, '#2b3e57');
-    // the oasis-city on the far dunes, under the logo
-    const base = H * 0.69,
-      x0 = W * 0.04;
+    dune(c, 340, 12, 0.006, 0.4, '#2b3e57');
+    const base = 340,
+      x0 = 300;
     c.fillStyle = '#1d2b41';
-    c.strokeStyle = '#0d1420';
-    c.lineWidth = 2;
     for (let i = 0; i < 12; i++) {
       const bx = x0 + i * 33,
         bw = 24 + (i % 3) * 9,
@@ -91,32 +112,36 @@
     }
     c.fillStyle = LANTERN;
     for (let i = 0; i < 18; i++) c.fillRect(x0 + 8 + ((i * 53) % 380), base - 10 - ((i * 17) % 44), 3, 4);
-    // the aqueduct on its arches, its channel catching the moon
-    const ay = H * 0.62,
-      ax0 = W * 0.46,
-      ax1 = W * 0.98;
+  }
+  // The aqueduct: its deck and channel on round arches, the piers running down to the band's foot.
+  function bakeAqueduct(c) {
     c.fillStyle = '#22334d';
-    c.fillRect(ax0, ay, ax1 - ax0, 12);
-    for (let x = ax0 + 8; x < ax1 - 20; x += 46) {
-      c.fillRect(x, ay + 12, 10, H * 0.1);
+    c.fillRect(0, 364, FW, 22);
+    for (let x = -18; x < FW; x += 96) {
+      c.fillRect(x, 384, 30, 100);
       c.beginPath();
-      c.arc(x + 28, ay + 12, 18, Math.PI, 0);
-      c.lineTo(x + 46, ay + 12);
+      c.moveTo(x + 30, 384);
+      c.lineTo(x + 96, 384);
+      c.lineTo(x + 96, 422);
+      c.arc(x + 63, 422, 33, 0, Math.PI, true);
+      c.closePath();
       c.fill();
     }
     c.fillStyle = 'rgba(214,228,255,0.35)';
-    c.fillRect(ax0, ay, ax1 - ax0, 2);
-    dune(H * 0.8, 16, 0.004, 1.3, '#213248');
-    // palms and a well on the near dune
+    c.fillRect(0, 364, FW, 2);
+  }
+  // The near dunes, palms and the well.
+  function bakeNear(c) {
+    dune(c, 440, 16, 0.004, 1.3, '#213248');
     c.fillStyle = '#0e151f';
     c.strokeStyle = '#0e151f';
     c.lineWidth = 4;
     for (const [px, ph] of [
-      [W * 0.05, 70],
-      [W * 0.09, 52],
-      [W * 0.42, 60],
+      [70, 90],
+      [120, 66],
+      [1180, 80],
     ]) {
-      const by = H * 0.86;
+      const by = 470;
       c.beginPath();
       c.moveTo(px, by);
       c.quadraticCurveTo(px + 8, by - ph / 2, px + 4, by - ph);
@@ -128,12 +153,29 @@
         c.fill();
       }
     }
-    c.fillRect(W * 0.3, H * 0.84, 30, 16);
-    c.fillRect(W * 0.3 - 4, H * 0.84 - 22, 4, 24);
-    c.fillRect(W * 0.3 + 30, H * 0.84 - 22, 4, 24);
-    c.fillRect(W * 0.3 - 4, H * 0.84 - 24, 38, 4);
-    dune(H * 0.9, 10, 0.009, 2.1, '#0e151f');
-    return { W, H, ps, cv };
+    const wx = 950,
+      wy = 470;
+    c.fillRect(wx, wy, 30, 16);
+    c.fillRect(wx - 4, wy - 22, 4, 24);
+    c.fillRect(wx + 30, wy - 22, 4, 24);
+    c.fillRect(wx - 4, wy - 24, 38, 4);
+    dune(c, 505, 10, 0.009, 2.1, '#0e151f');
+  }
+  // Where the frame lands on the screen this frame for a plane following `f` of the camera.
+  const place = { s: 1, x: 0, y: 0 };
+  function frameAt(W, H, f) {
+    place.s = Math.max((W + 80) / FW, (H + 40) / FH);
+    place.x = (W - FW * place.s) / 2 - cam.x * f;
+    place.y = (H - FH * place.s) / 2 - cam.y * f;
+    return place;
+  }
+  function drawPlane(c, W, H, pl) {
+    const P = frameAt(W, H, pl.f),
+      im = KZ.img && KZ.img[pl.name];
+    const src = im && im.width ? im : standIn(pl, Math.round(P.s * Math.min(2, KZ.pxScale || 1) * 100) / 100);
+    if (!src) return false;
+    c.drawImage(src, 0, 0, src.width, src.height, P.x, P.y + pl.y * P.s, FW * P.s, pl.h * P.s);
+    return true;
   }
 
   // ---------------------------------------------------------------- living pieces
@@ -241,14 +283,31 @@
     }
     c.restore();
   }
+  // Haze bands drifting between the far dunes and the aqueduct.
   function drawHaze(c, W, H, t) {
-    c.save();
+    const P = frameAt(W, H, 0.6);
     for (let i = 0; i < 3; i++) {
-      const y = H * (0.62 + i * 0.09) + Math.sin(t * 0.2 + i) * 6;
+      const y = P.y + (296 + i * 34 + Math.sin(t * 0.2 + i) * 6) * P.s;
       c.fillStyle = `rgba(127,155,191,${0.05 + i * 0.015})`;
-      c.fillRect(0, y, W, 14 + i * 6);
+      c.fillRect(0, y, W, (14 + i * 6) * P.s);
     }
-    c.restore();
+  }
+  // The moonlight gliding along the aqueduct's channel: a tapering glint crossing it every 9 s.
+  function drawGlint(c, W, H, t) {
+    const P = frameAt(W, H, 0.75);
+    const u = ((t / 9) % 1) * 1.4 - 0.2,
+      x = P.x + u * FW * P.s,
+      y = P.y + CHANNEL_Y * P.s;
+    c.fillStyle = '#eef5ff';
+    for (const [len, a] of [
+      [150, 0.12],
+      [80, 0.22],
+      [28, 0.5],
+    ]) {
+      c.globalAlpha = a;
+      c.fillRect(x - (len / 2) * P.s, y - 1.2 * P.s, len * P.s, 2.4 * P.s);
+    }
+    c.globalAlpha = 1;
   }
 
   // ---------------------------------------------------------------- one frame
@@ -268,27 +327,17 @@
     cam.py += (ty - cam.py) * ease;
     cam.x = cam.px + Math.sin(t * 0.05) * 10 + blend * 18;
     cam.y = cam.py + Math.sin(t * 0.07) * 4;
-    const im = KZ.img && KZ.img.title;
-    if (im && im.width) {
-      const k = Math.max((W + 80) / im.width, (H + 40) / im.height);
-      const w = im.width * k,
-        h = im.height * k;
-      c.drawImage(im, (W - w) / 2 - cam.x, (H - h) / 2 - cam.y, w, h);
-    } else {
-      if (!baked || baked.W !== W || baked.H !== H || baked.ps !== Math.min(2, KZ.pxScale || 1))
-        baked = bakeNight(W, H);
-      if (baked)
-        c.drawImage(baked.cv, 0, 0, baked.cv.width, baked.cv.height, -cam.x * 0.5 - 20, -cam.y * 0.5, W + 40, H);
-      else {
-        c.fillStyle = '#21314a';
-        c.fillRect(0, 0, W, H);
-      }
-      drawHaze(c, W, H, t);
+    if (!drawPlane(c, W, H, PLANES[0])) {
+      c.fillStyle = '#21314a';
+      c.fillRect(0, 0, W, H);
     }
+    drawHaze(c, W, H, t);
     drawStar(c, W, H, dt);
     drawShip(c, W, H, dt);
+    if (drawPlane(c, W, H, PLANES[1])) drawGlint(c, W, H, t);
+    drawPlane(c, W, H, PLANES[2]);
     drawMotes(c, W, H, dt);
   }
 
-  KZ.titleScene = { draw, camera: cam };
+  KZ.titleScene = { draw, camera: cam, PLANES: PLANES.map(({ name, y, h }) => ({ name, y, h })) };
 })();

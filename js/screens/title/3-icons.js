@@ -1,6 +1,7 @@
 // title, part 3 of 7: the title's icons, drawn in ink-outlined flat shapes so they bake with
-// the tiles and stickers that carry them: play, online, route, collection, modes, help,
-// options (gear), full screen, sound (and muted), ship, ascension, mutators, back, lock.
+// the tiles and stickers that carry them: play, online, touch (a tapping hand), route,
+// collection, modes, help, options (gear), full screen, sound (and muted), ship, ascension,
+// mutators, back, lock.
 //
 // Publishes: KZ.titleIcons { draw(name, c, cx, cy, s, o), of(name, o) → a drawing function
 // for TH.tile / TH.sticker / TH.drawIcon }. Wraps nothing.
@@ -51,6 +52,42 @@
         c.moveTo(0.2 * s + s * 0.2, s * 0.3);
         c.arc(0.2 * s, s * 0.34, s * 0.22, Math.PI * 1.9, Math.PI * 1.1, true);
       });
+    },
+    // A hand whose raised finger taps, two ripples where the tip lands.
+    touch(c, s, col) {
+      const fx = -s * 0.06,
+        fy = -s * 0.22,
+        f = s * 0.1;
+      stroked(c, s * 0.055, col, () => {
+        c.beginPath();
+        for (const [r, a0, a1] of [
+          [0.2, 1.12, 1.88],
+          [0.33, 1.18, 1.82],
+        ]) {
+          c.moveTo(fx + Math.cos(Math.PI * a0) * r * s, fy - f + Math.sin(Math.PI * a0) * r * s);
+          c.arc(fx, fy - f, r * s, Math.PI * a0, Math.PI * a1);
+        }
+      });
+      filled(c, col, () => {
+        c.beginPath();
+        c.moveTo(fx - f, s * 0.08);
+        c.lineTo(fx - f, fy);
+        c.arc(fx, fy, f, Math.PI, 0);
+        c.lineTo(fx + f, -s * 0.02);
+        c.quadraticCurveTo(s * 0.32, -s * 0.06, s * 0.32, s * 0.16);
+        c.quadraticCurveTo(s * 0.32, s * 0.44, s * 0.04, s * 0.44);
+        c.quadraticCurveTo(-s * 0.28, s * 0.44, -s * 0.28, s * 0.2);
+        c.quadraticCurveTo(-s * 0.28, s * 0.08, fx - f, s * 0.08);
+        c.closePath();
+      });
+      c.beginPath();
+      c.moveTo(fx + f, s * 0.1);
+      c.lineTo(s * 0.26, s * 0.12);
+      c.moveTo(fx + f, s * 0.24);
+      c.lineTo(s * 0.26, s * 0.26);
+      c.strokeStyle = INK;
+      c.lineWidth = 2;
+      c.stroke();
     },
     route(c, s, col) {
       stroked(c, s * 0.09, col, () => {

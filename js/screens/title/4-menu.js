@@ -54,6 +54,8 @@
     S.enterAt = from === 'return' ? 0.25 : 0.45;
     S.focus = null;
     S.shownOnce = true;
+    shown.at = -1; // the save and the entries are read afresh
+    column = null;
     if (from === 'press') {
       S.flash = 1;
       if (EP()) {
@@ -96,10 +98,13 @@
   }
 
   // ---------------------------------------------------------------- pieces under the logo
+  // The contract tag and the road badge change only with the save, the chapter and the
+  // reputation: each is baked once as one image (TH.group) and blitted every frame.
   function contractTag(cx, y) {
-    const ch = KZ.chapters && KZ.chapters.of ? KZ.chapters.of(worldShown()) : null;
+    const wi = worldShown();
+    const ch = KZ.chapters && KZ.chapters.of ? KZ.chapters.of(wi) : null;
     const ps = Array.isArray(KZ.PLANETS) ? KZ.PLANETS : [];
-    const world = ps[worldShown()];
+    const world = ps[wi];
     const top = ch ? `Chapitre ${ch.n} · contrat n°${ch.n}` : 'Contrat';
     const name = ch ? TM.sentence(ch.title) : world ? TM.sentence(world.name) : '';
     if (!name) return 0;
@@ -109,35 +114,61 @@
     c.save();
     c.translate(cx, y + h / 2);
     c.rotate(-0.03);
-    TH.paper(-w / 2, -h / 2, w, h, {});
-    TH.txt(top, 0, -9, { size: 16, align: 'center', base: 'middle', color: TH.paperDim, stroke: false, plain: true });
-    TH.txt(TH.fit(name, w - 30, 22), 0, 13, {
-      size: 22,
-      align: 'center',
-      base: 'middle',
-      color: TH.paperTxt,
-      stroke: false,
-    });
+    TH.group(
+      `title-tag|${top}|${name}`,
+      -w / 2,
+      -h / 2,
+      w,
+      h,
+      () => {
+        TH.paper(-w / 2, -h / 2, w, h, {});
+        TH.txt(top, 0, -9, {
+          size: 16,
+          align: 'center',
+          base: 'middle',
+          color: TH.paperDim,
+          stroke: false,
+          plain: true,
+        });
+        TH.txt(TH.fit(name, w - 30, 22), 0, 13, {
+          size: 22,
+          align: 'center',
+          base: 'middle',
+          color: TH.paperTxt,
+          stroke: false,
+        });
+      },
+      10,
+    );
     c.restore();
     TH.sparks(cx + w / 2 - 8, y + 4);
     return h;
   }
+  // The world the save is in (else the best one reached), read from storage when the menu
+  // opens and then at most twice a second rather than parsed every frame.
+  let shown = { at: -1, wi: 0 };
   function worldShown() {
+    const now = performance.now();
+    if (shown.at >= 0 && now - shown.at < 500) return shown.wi;
+    let wi = 0;
     try {
       const s = KZ.save && KZ.save.load ? KZ.save.load() : null;
       const ps = Array.isArray(KZ.PLANETS) ? KZ.PLANETS : [];
-      const wi = s ? ps.findIndex((p) => p && p.id === s.planetId) : -1;
-      if (wi >= 0) return wi;
-      return clamp(Number(KZ.profile && KZ.profile.get('bestWorld')) || 0, 0, Math.max(0, ps.length - 1));
+      wi = s ? ps.findIndex((p) => p && p.id === s.planetId) : -1;
+      if (wi < 0) wi = clamp(Number(KZ.profile && KZ.profile.get('bestWorld')) || 0, 0, Math.max(0, ps.length - 1));
     } catch (e) {
-      return 0;
+      wi = 0;
     }
+    shown = { at: now, wi };
+    return wi;
   }
   // The hunter's road badge (level, reputation, the next reward), when the road is there.
   function roadBadge(cx, y) {
     const RT = KZ.route;
     if (!RT || !fn(RT.titleBadge)) return 0;
-    RT.titleBadge(KZ.ctx, cx, y, 300, 1);
+    const rep = KZ.profile && fn(KZ.profile.get) ? KZ.profile.get('rep') : 0;
+    const frame = fn(RT.frame) ? RT.frame() : '';
+    TH.group(`title-road|${rep}|${frame}`, cx - 150, y, 300, 64, () => RT.titleBadge(KZ.ctx, cx, y, 300, 1), 10);
     return 64;
   }
   // The ship card, when the collection has a garage to open.
@@ -252,10 +283,20 @@
 
   // The menu: layout, entrance, navigation. Returns the chosen action or null.
   let lastMouse = { x: -1, y: -1 };
+  // The entries read the save, the profile and every door's captions: taken afresh when the
+  // menu opens or what the primary entry shows changes, else at most four times a second,
+  // rather than every frame.
+  let column = null;
+  function columnEntries(hasSave) {
+    const now = performance.now();
+    const key = `${hasSave}|${fn(KZ.menuDiff) ? KZ.menuDiff() : ''}|${!!(KZ.G && KZ.G.coop)}|${KZ.net ? KZ.net.role : ''}`;
+    if (!column || column.key !== key || now - column.at >= 250) column = { key, at: now, items: TM.entries(hasSave) };
+    return column.items;
+  }
   function menu(hasSave, dt) {
     const W = KZ.W,
       H = 540;
-    const items = TM.entries(hasSave);
+    const items = columnEntries(hasSave);
     const icons = TM.icons();
     const L = layout(items.length, H);
     const cw = clamp(W * 0.43, 420, 500),

@@ -18,8 +18,6 @@
   const { clamp, rand } = KZ;
   const K = KZ.act.K;
   const sfx = KZ.playSound;
-  const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   const ground = () => KZ.GROUND || KZ.H - 34;
 
   // ---------------------------------------------------------------- the round's world
@@ -57,7 +55,7 @@
     if (G.netGuest || ship.remote || ship.dead) return false;
     if (G.state !== 'play' && !KZ.pvOn) return false;
     KZ.gearSync();
-    const id = KZ.actSlots(loadOf(ship))[slot === 1 || slot === 'F' ? 1 : 0];
+    const id = KZ.actSlots(KZ.loadOf(ship))[slot === 1 || slot === 'F' ? 1 : 0];
     if (!id || !USE[id]) return false;
     if (KZ.actCd(ship, id) > 0) {
       sfx('nope', 0.15);
@@ -74,7 +72,7 @@
       const t = { x: clamp(s.x + 70, 80, KZ.W - 100), y: s.y, life: K.tourelle.life, cd: 0 };
       if (s === G.p) G.turret = t;
       else W.turret2 = t;
-      text(t.x, t.y - 30, 'TOURELLE !', KZ.ACT_COL.tourelle, 18);
+      KZ.fx.text(t.x, t.y - 30, 'TOURELLE !', KZ.ACT_COL.tourelle, 18);
       sfx('click');
     },
     charge(s) {
@@ -180,7 +178,7 @@
       const s = c.owner;
       KZ.gearBlast(s.x, s.y, C.R, C.dmg, { size: 2, col: KZ.ACT_COL.charge, shake: 13, sfx: 'bigboom' });
       if (KZ.fx && fn(KZ.fx.ring)) KZ.fx.ring(s.x, s.y, C.R * 0.6, '#fff3c4', 0.4);
-      const t = text(s.x, s.y - 50, 'BOUM !', KZ.ACT_COL.charge, 24);
+      const t = KZ.fx.text(s.x, s.y - 50, 'BOUM !', KZ.ACT_COL.charge, 24);
       if (t) t.big = true;
     }
     W.charges = W.charges.filter((c) => !c.done);
@@ -200,7 +198,7 @@
     W.healTxt = (W.healTxt || 0) + dt;
     if (W.healTxt >= 1) {
       W.healTxt = 0;
-      text(hull.x, hull.y - 30, '+' + KZ.HEAL.balise + ' PV', '#7dff5a', 14);
+      KZ.fx.text(hull.x, hull.y - 30, '+' + KZ.HEAL.balise + ' PV', '#7dff5a', 14);
     }
   }
   function decoy(dt) {
@@ -271,14 +269,14 @@
         if (o.t <= 0) {
           o.phase = 'hot';
           o.t = K.overclock.hot;
-          text(s.x, s.y - 40, 'SURCHAUFFE !', '#ff6b4a', 18);
+          KZ.fx.text(s.x, s.y - 40, 'SURCHAUFFE !', '#ff6b4a', 18);
           sfx('warn', 0.1);
         }
       } else {
         if (Math.random() < 10 * dt) KZ.pushFx('smoke', s.x + s.w * 0.35, s.y, rand(-10, 20), rand(-60, -30), 0.6, 6);
         if (o.t <= 0) {
           g.oc = null;
-          text(s.x, s.y - 40, 'REFROIDI', '#c4d4e6', 14);
+          KZ.fx.text(s.x, s.y - 40, 'REFROIDI', '#c4d4e6', 14);
         }
       }
     }

@@ -17,7 +17,6 @@
   const INK = '#0d0605';
   const COL = KZ.ACT_COL;
   const K = KZ.act.K;
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   const item = (id) => (KZ.EQUIP || []).find((e) => e.id === id) || null;
 
   // ---------------------------------------------------------------- glyphs
@@ -295,7 +294,7 @@
       W = KZ.W || 960,
       y = 540 - 30;
     const row = (s, x0, keys) => {
-      const cur = KZ.actSlots(loadOf(s));
+      const cur = KZ.actSlots(KZ.loadOf(s));
       cur.forEach((id, i) => {
         if (id) badge(c, s, i, id, x0 + i * 46, y, keys[i]);
       });

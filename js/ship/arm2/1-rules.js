@@ -18,8 +18,6 @@
   const fn = (f) => typeof f === 'function';
   const { clamp, rand } = KZ;
   const sfx = KZ.playSound;
-  const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
   const gunOf = (id) => (KZ.WEAPONS || []).find((w) => w && w.id === id) || null;
 
   KZ.ARM2_PRICE = 6500;
@@ -148,14 +146,14 @@
       A = KZ.armOf(ship);
     ship[key] = (ship[key] || 0) - dt;
     if (!(A.win > 0) || ship[key] > 0 || ship._jamT > 0) return;
-    ship[key] = 1 / rateOf(loadOf(ship), id);
+    ship[key] = 1 / rateOf(KZ.loadOf(ship), id);
     KZ.armShot(ship, n, id);
     A.sp[n].kick = 1;
   }
 
   // ---------------------------------------------------------------- rocket cannon
   function canon(ship, n, dt, rk) {
-    const L = loadOf(ship),
+    const L = KZ.loadOf(ship),
       c = KZ.armOf(ship).can;
     const lvl = (KZ.RELOAD && KZ.RELOAD[clamp(L.reload || 0, 0, KZ.RELOAD.length - 1)]) || { t: 2.5 };
     c.max = lvl.t * (L.chargeur ? 0.8 : 1) * (fn(KZ.rlMul) ? KZ.rlMul() : 1) * CANON.reload;
@@ -226,7 +224,7 @@
     t.dead = true;
     KZ.fx.boom(t.x, t.y, 0.6);
     for (let i = 0; i < 4; i++) KZ.fx.spark(t.x, t.y, '#ffe6a0');
-    text(t.x, t.y - 24, 'TOURELLE DÉTRUITE', '#ff8a7a', 15);
+    KZ.fx.text(t.x, t.y - 24, 'TOURELLE DÉTRUITE', '#ff8a7a', 15);
     sfx('boom', 0.05);
   };
   function turret(ship, n, dt) {
@@ -291,7 +289,7 @@
     t.a += clamp(da, -TUR.turn * dt, TUR.turn * dt);
     t.cd -= dt;
     if (!t.tg || t.cd > 0 || Math.abs(want - t.a) >= TUR.aim) return;
-    const pw = KZ.armTurretPower(loadOf(ship));
+    const pw = KZ.armTurretPower(KZ.loadOf(ship));
     t.cd = 1 / pw.rate;
     const b = KZ.newShot(
       t.x + Math.cos(t.a) * 12,
@@ -301,14 +299,14 @@
       pw.dmg,
       'tracer',
     );
-    Object.assign(b, { r: TUR.r, life: TUR.life, max: TUR.life, armTur: true, wid: loadOf(ship).weapon });
+    Object.assign(b, { r: TUR.r, life: TUR.life, max: TUR.life, armTur: true, wid: KZ.loadOf(ship).weapon });
     sfx('shoot', 0.06, 1.5);
   }
 
   // ---------------------------------------------------------------- one tick
   KZ.armsTick = function (p, dt, fired, rk) {
     if (!p || p.dead) return;
-    const L = loadOf(p),
+    const L = KZ.loadOf(p),
       A = KZ.armOf(p);
     springs(p, dt);
     if (!L.mount2 && !L.mount3) return;

@@ -14,7 +14,6 @@
   const fn = (f) => typeof f === 'function';
   const TAU = Math.PI * 2;
   const INK = '#0d0605';
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
 
   function limb(c, x0, y0, x1, y1, w, col) {
     c.strokeStyle = INK;
@@ -41,7 +40,7 @@
     c.stroke();
   }
   function carriedPic(c, ship, n, m) {
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     const gun = KZ.armGun(L, n),
       mod = KZ.armMod(L, n);
     if (gun) {
@@ -95,7 +94,7 @@
   }
   KZ.drawArms = function (ship) {
     const c = KZ.ctx,
-      L = loadOf(ship);
+      L = KZ.loadOf(ship);
     if (!c || !ship || ship.dead) return;
     for (const n of [2, 3]) {
       if (!L['mount' + n]) continue;

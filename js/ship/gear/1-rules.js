@@ -19,8 +19,6 @@
   const TAU = Math.PI * 2;
   const sfx = KZ.playSound;
   const shake = KZ.shakeAtLeast;
-  const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
 
   // Damage numbers are in the game unit, before KZ.DMG_SCALE and G.dmgMul.
   KZ.eqCfg = {
@@ -69,7 +67,7 @@
     return ship._gear;
   };
   const bad = (id, ship) => {
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     return !!(L.shadyBad && L.shadyBad[id]);
   };
   KZ.eqBad = bad;
@@ -149,7 +147,7 @@
       const a = (i / 6) * TAU;
       KZ.pushFx('plate', ship.x, ship.y, Math.cos(a) * 320, Math.sin(a) * 320, 0.6, 7, '#9aa7b4');
     }
-    const t = text(ship.x, ship.y - 44, 'PLAQUES !', '#ffb08a', 20);
+    const t = KZ.fx.text(ship.x, ship.y - 44, 'PLAQUES !', '#ffb08a', 20);
     if (t) t.big = true;
   };
   KZ.eqOccasBreak = function (ship) {
@@ -159,7 +157,7 @@
       KZ.pushFx('plate', ship.x, ship.y + rand(-12, 12), rand(-200, 200), rand(-260, 0), 0.9, 7, '#8a7a62');
     shake(7);
     sfx('shield');
-    text(ship.x, ship.y - 48, 'BLINDAGE HS !', '#ff8a7a', 20);
+    KZ.fx.text(ship.x, ship.y - 48, 'BLINDAGE HS !', '#ff8a7a', 20);
     if (KZ.gearOnce('occas'))
       KZ.gearAnnounce("BLINDAGE D'OCCASION PULVÉRISÉ", '#ff8a7a', "plus de blindage jusqu'à la manche suivante");
   };
@@ -179,7 +177,7 @@
     if (KZ.fx && fn(KZ.fx.ring)) KZ.fx.ring(ship.x, ship.y, 70, '#7dff5a', 0.5);
     for (let i = 0; i < 6; i++) KZ.fx.spark(ship.x + rand(-20, 20), ship.y + rand(-14, 14), '#7dff5a');
     sfx('buy');
-    const t = text(ship.x, ship.y - 50, 'RÉSERVOIR DE SECOURS !', '#7dff5a', 20);
+    const t = KZ.fx.text(ship.x, ship.y - 50, 'RÉSERVOIR DE SECOURS !', '#7dff5a', 20);
     if (t) t.big = true;
     if (KZ.gearOnce('reservoir'))
       KZ.gearAnnounce('RÉSERVOIR DE SECOURS !', '#7dff5a', 'coque à 20 % — une seule fois par manche');
@@ -197,7 +195,7 @@
         const p = G.p;
         const s = ship || p;
         if (!p || p.dead || !s || s.dead || s.inv > 0 || G.godmode) return prev.call(this, dmg, src, ship, ...rest);
-        const L = loadOf(s),
+        const L = KZ.loadOf(s),
           g = KZ.gearOf(s);
         const guarded = !!(s.shieldOn || s.hs > 0);
         let k = 1;
@@ -212,7 +210,7 @@
         KZ.gearHit = { ship: s, k, lost, src };
         if (vest && lost > 0 && (G.clock || 0) - (g.vestT || -9) >= 0.3) {
           g.vestT = G.clock || 0;
-          text(s.x + 30, s.y - 14, 'GILET −30 %', '#c4d4e6', 14);
+          KZ.fx.text(s.x + 30, s.y - 14, 'GILET −30 %', '#c4d4e6', 14);
         }
         if (occas && p.maxHp > 0) {
           const C = KZ.eqShadyCfg.occas;
@@ -221,7 +219,7 @@
         if (p.hp <= 0 && s.dead) {
           // The owner's tank first, else any living ship's.
           const owners = [s, ...KZ.ships().filter((q) => q && q !== s)];
-          const tank = owners.find((q) => loadOf(q).reservoir && !KZ.gearOf(q).tankUsed);
+          const tank = owners.find((q) => KZ.loadOf(q).reservoir && !KZ.gearOf(q).tankUsed);
           if (tank) {
             KZ.gearOf(tank).tankUsed = true;
             KZ.eqReservoir(p, s, fx0);

@@ -14,7 +14,6 @@
   const { clamp, rand } = KZ;
   const sfx = KZ.playSound;
   const shake = KZ.shakeAtLeast;
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
 
   // Local ships only: the online friend's hardware runs on the friend's machine, and an
   // online guest's on the host.
@@ -31,7 +30,7 @@
     KZ.gearSync();
     KZ.radarMarks.length = 0;
     for (const s of KZ.gearShips()) {
-      const L = loadOf(s),
+      const L = KZ.loadOf(s),
         g = KZ.gearOf(s);
       if (s.shieldOn && !g.plate && L.shield) plateBack(s);
       g.plate = !!s.shieldOn;

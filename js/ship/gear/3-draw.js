@@ -8,10 +8,8 @@
   'use strict';
   const KZ = window.KZ;
   const G = KZ.G;
-  const fn = (f) => typeof f === 'function';
   const TAU = Math.PI * 2;
   const INK = (KZ.gearInk = '#0d0605');
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load || {};
 
   function mine(c, b) {
     const armed = b.age >= KZ.eqCfg.MINE.arm;
@@ -151,7 +149,7 @@
     if (!c || G.netGuest) return;
     for (const s of KZ.ships()) {
       if (!s || s.dead) continue;
-      const L = loadOf(s);
+      const L = KZ.loadOf(s);
       if (L.bobine) deckGun(c, s);
       if (L.drone && s !== G.p) {
         const d = KZ.gearOf(s).drone;

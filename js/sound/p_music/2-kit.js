@@ -9,17 +9,8 @@
   const KZ = window.KZ;
   const TAU = Math.PI * 2;
 
-  /** A fixed-seed generator of numbers in [0, 1). */
-  function rng(seed) {
-    let a = seed >>> 0;
-    return () => {
-      a = (a + 0x6d2b79f5) >>> 0;
-      let t = a;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-  }
+  /** A fixed-seed generator of numbers in [0, 1): the core's. */
+  const rng = KZ.rng32;
 
   // A second-order filter run over an array in place (lowpass, highpass or bandpass).
   function biquad(x, sr, type, f, q = 0.707) {

@@ -22,10 +22,8 @@
   const rand = (a, b) => a + Math.random() * (b - a);
   const low = () => (fn(KZ.fxQuiet) ? KZ.fxQuiet() : false);
   const ground = () => KZ.GROUND || 506;
-  const loadOf = (ship) => (fn(KZ.loadOf) ? KZ.loadOf(ship) : G.load) || G.load;
   const FX = () => KZ.rkFx;
   const snd = (n) => KZ.rkSound(n);
-  const text = (x, y, s, col, size) => (KZ.fx && fn(KZ.fx.text) ? KZ.fx.text(x, y, s, col, size) : null);
   const shake = KZ.shakeAtLeast;
 
   // v0 / vmax / acc px/s, turn rad/s, contact px, fuse s, kick, shake, exhaust burst, trail s
@@ -142,7 +140,7 @@
     }
     ship = ship || G.p;
     if (!ship) return null;
-    const id = loadOf(ship).rocket;
+    const id = KZ.loadOf(ship).rocket;
     const card = (KZ.ROCKETS || []).find((r) => r.id === id);
     const fl = KZ.RK_FLIGHT[id];
     if (!card || !fl || id === 'none') {
@@ -234,7 +232,7 @@
       const m = o.mul ? o.mul(e) : 1;
       KZ.damageEnemy(e, dmg * m * k, x, y);
       hit.push(e);
-      if (m > 1 && KZ.pvOn) text(e.x, e.y - 26, '×' + String(m).replace('.', ','), '#ffe8b0', 14);
+      if (m > 1 && KZ.pvOn) KZ.fx.text(e.x, e.y - 26, '×' + String(m).replace('.', ','), '#ffe8b0', 14);
     }
     if (bossOn() && fn(KZ.bossSplash))
       KZ.bossSplash(x, y, o.bossR !== undefined ? o.bossR : 0.75 * R, dmg * (o.bossMul || 1));
@@ -278,7 +276,7 @@
   KZ.rkSupport = function (ship, hits) {
     if (!ship || ship.dead || !(hits > 0)) return false;
     const hull = G.p && ship === G.p2 ? G.p : ship; // the hull's points live on the first ship
-    const L = loadOf(ship);
+    const L = KZ.loadOf(ship);
     const needHp = hull.hp < hull.maxHp;
     const needPip = (ship.hsMax || 0) > 0 && ship.hs < ship.hsMax;
     const needPlate = !needPip && !!L.shield && !ship.shieldOn;
@@ -289,7 +287,7 @@
     if (needHp) {
       const n = Math.min(9, 3 * hits, hull.maxHp - hull.hp);
       hull.hp = Math.min(hull.maxHp, hull.hp + n);
-      text(ship.x, ship.y - 34, '+' + Math.round(n) + ' PV', '#7dff5a', 18);
+      KZ.fx.text(ship.x, ship.y - 34, '+' + Math.round(n) + ' PV', '#7dff5a', 18);
       for (let i = 0; i < 4; i++)
         FX().add('plus', ship.x + rand(-22, 22), ship.y + rand(-16, 10), {
           s: rand(4, 6),
@@ -299,15 +297,15 @@
     }
     if (needPip) {
       ship.hs++;
-      text(ship.x, ship.y - 52, 'BOUCLIER +1', '#9ff4ff', 15);
+      KZ.fx.text(ship.x, ship.y - 52, 'BOUCLIER +1', '#9ff4ff', 15);
     } else if (needPlate) {
       ship.shieldOn = true;
       ship.shieldT = 0;
-      text(ship.x, ship.y - 52, 'PLAQUE REMISE', '#dfe8f0', 15);
+      KZ.fx.text(ship.x, ship.y - 52, 'PLAQUE REMISE', '#dfe8f0', 15);
     }
     if (needDash) {
       ship.dashCD = 0;
-      text(ship.x, ship.y - 68, 'DASH PRÊT', '#7fe3ff', 15);
+      KZ.fx.text(ship.x, ship.y - 68, 'DASH PRÊT', '#7fe3ff', 15);
     }
     if (!KZ.pvOn && KZ.audio && fn(KZ.audio.play)) KZ.audio.play('shield', 0.2);
     return true;
@@ -329,7 +327,7 @@
       case 'grappe':
         zone('z_thermo', x, y, r);
         snd('suction');
-        text(x, y - 30, '!', '#ffb12e', 22);
+        KZ.fx.text(x, y - 30, '!', '#ffb12e', 22);
         break;
       case 'infirmiere': {
         const hits = KZ.rkExplode(x, y, r.R, r.dmg, 0.2);
@@ -600,7 +598,7 @@
           const now = G.clock || 0;
           if (!low() && !(now - (e.rkTxt === undefined ? -9 : e.rkTxt) < RK.paintTextGap)) {
             e.rkTxt = now;
-            text(e.x + rand(-8, 8), e.y - (e.h || e.w || 40) * 0.5 - 6, '+25 %', '#ffd23a', 12);
+            KZ.fx.text(e.x + rand(-8, 8), e.y - (e.h || e.w || 40) * 0.5 - 6, '+25 %', '#ffd23a', 12);
           }
         }
         return damageEnemy.call(this, e, dmg, ...a);

@@ -1,11 +1,12 @@
-// boss_sourcier, part 2 of 3: his fight — the entrance, the three phases and their two
+// boss_sourcier, part 3 of 6: his fight — the entrance, the three phases and their two
 // staged transitions (damage cannot skip a phase), the attack director and its fairness
 // rules (space classes, one heavy attack, mercy after a hit), his ten attacks, the ultimate
 // LE DERNIER PUITS with its cold shelters, the stagger, his own damage doors and his long
-// death.
+// death (his pieces fall off one by one, then the whole puppet breaks into debris).
 //
 // Publishes: KZ.sourcier.update(b, dt), .canStart(b, a), .start(b, id), .lose(b, v),
-// .hittable(b, q), .mult(b, q), .fly (the pieces thrown at his death).
+// .hittable(b, q), .mult(b, q), .globAt(g), .bitX(t, headX), .PAIRS, .ULT_AT (what a guest's
+// copy of his warnings moves with).
 // Wraps (parse, each claiming the Sourcier and passing every other boss on): updateBoss,
 // bossBulletHit, bossRayHit, bossSplash, bossDamagePart, bossPointHit, bossNearestPart.
 (function () {
@@ -67,7 +68,6 @@
     b.pose = { bob: 0 };
     b.x = S.home() + 420;
   }
-  S.fly = [];
 
   // A hit on a ship by one of his moves (a dashing ship is never hit).
   function hurt(ship, dmg) {
@@ -283,9 +283,7 @@
       for (const g of r.globs) {
         if (g.done) continue;
         g.t += dt;
-        const k = Math.min(1, g.t / g.T);
-        g.x = g.x0 + (g.x1 - g.x0) * k;
-        g.y = g.y0 + (F() - g.y0) * k - 210 * 4 * k * (1 - k);
+        const k = S.globAt(g);
         for (const s of ships()) {
           const rr = 14 + hr(s);
           if (!r.hit.has(s) && KZ.dist2(s.x, s.y, g.x, g.y) < rr * rr) {
@@ -304,6 +302,13 @@
         ? end(b)
         : false;
     },
+  };
+  // A glob on its arc at its clock g.t (flight time g.T): its place; returns its progress.
+  S.globAt = function (g) {
+    const k = Math.min(1, g.t / g.T);
+    g.x = g.x0 + (g.x1 - g.x0) * k;
+    g.y = g.y0 + (F() - g.y0) * k - 210 * 4 * k * (1 - k);
+    return k;
   };
   function puddles(b, dt) {
     const s = b.s;
@@ -514,17 +519,24 @@
       const hx = bones(b).head.x;
       b.pose.rear = r.t < 1 ? -0.3 : 0;
       if (r.t < 0.55) r.y = clamp(nearest(b).y, 130, F() - 40);
+      r.bx = S.bitX(r.t, hx);
       if (r.t >= 1 && r.t < 1.95) {
-        const k = r.t < 1.45 ? (r.t - 1) / 0.45 : 1 - (r.t - 1.45) / 0.5;
-        r.bx = hx + (-90 - hx) * k;
         for (const s of ships())
           if (!r.hit.has(s) && Math.abs(s.y - r.y) < 30 + hr(s) && Math.abs(s.x - r.bx) < 56) {
             r.hit.add(s);
             hurt(s, BY_ID.lance.dmg);
           }
-      } else r.bx = hx;
+      }
       return r.t >= 2.45 ? end(b) : false;
     },
+  };
+
+  // Where the drill bit is at the lance's clock t: out to 90 px beyond the left edge in
+  // 0.45 s from 1 s, then reeled back in 0.5 s; at the head otherwise.
+  S.bitX = function (t, hx) {
+    if (t < 1 || t >= 1.95) return hx;
+    const k = t < 1.45 ? (t - 1) / 0.45 : 1 - (t - 1.45) / 0.5;
+    return hx + (-90 - hx) * k;
   };
 
   // ÉBOULIS: seven columns of rocks before his front, with two gaps.
@@ -605,6 +617,8 @@
     [1, 3],
   ];
   S.PAIRS = PAIRS;
+  // The ultimate's three waves: the first after a 2.6 s warning, then one every 1.35 s.
+  S.ULT_AT = [2.6, 3.95, 5.3];
   // The ultimate is owed (first under 15 % or after 42 s of phase 3, again after 97 s);
   // it starts once he is idle with no arena attack running, and nothing new starts meanwhile.
   function ultimateOwed(b) {
@@ -641,7 +655,7 @@
       KZ.shakeAtLeast(14);
       stop(0.06);
     }
-    const at = [2.6, 3.95, 5.3];
+    const at = S.ULT_AT;
     while (u.waves < 3 && u.t >= at[u.waves]) {
       u.burn.push({ pair: S.shelters(u, u.waves), t: 0, hit: new Set() });
       u.waves++;
@@ -737,10 +751,27 @@
   // ---------------------------------------------------------------- death
   const OFF = ['cisternA', 'cisternB', 'pipe', 'jaw', 'drillhead', 'grille'];
   const OFF_AT = [0.5, 0.8, 1.1, 1.6, 2.0, 2.4].map((t) => (t * 6.6) / 4.6);
+  // the bone each of them is on the puppet, and the point its blast goes off at
+  const OFF_BONE = {
+    cisternA: 'cisternA',
+    cisternB: 'cisternB',
+    pipe: 'pipe',
+    jaw: 'jaw',
+    drillhead: 'bit',
+    grille: 'grille',
+  };
+  const OFF_AT_POINT = {
+    cisternA: 'cisA',
+    cisternB: 'cisB',
+    pipe: 'pipe',
+    jaw: 'mouth',
+    drillhead: 'head',
+    grille: 'heart',
+  };
   function dying(b, dt) {
     const s = b.s;
     if (!s.death) {
-      s.death = { t: 0, boom: 0, off: 0 };
+      s.death = { t: 0, boom: 0, off: 0, only: {} };
       s.body = null;
       s.arena = [];
       s.ult = null;
@@ -761,34 +792,23 @@
     }
     while (D.off < OFF.length && D.t >= OFF_AT[D.off]) {
       const name = OFF[D.off++];
+      // a piece already broken in the fight, or the bit still stowed, has nothing to throw
+      const R = S.pose(b);
+      const id = OFF_BONE[name];
+      const shown = !S.hidden(b)[id];
       s.off[name] = true;
-      const at =
-        name === 'cisternA'
-          ? bn.cisA
-          : name === 'cisternB'
-            ? bn.cisB
-            : name === 'pipe'
-              ? bn.pipe
-              : name === 'grille'
-                ? bn.heart
-                : bn.head;
-      S.fly.push({ name, x: at.x, y: at.y, vx: rand(-120, 220), vy: rand(-520, -300), a: 0, va: rand(-6, 6), t: 0 });
+      if (!shown) continue;
+      D.only[id] = true;
+      KZ.puppet.shatter(S.SPEC, R.W, { only: D.only, arg: b });
+      D.only[id] = false;
+      const at = bn[OFF_AT_POINT[name]] || bn.head;
       KZ.fx.boom(at.x, at.y, 1.2);
     }
     if (D.t >= 5.8 && !D.shattered) {
       D.shattered = true;
+      const R = S.pose(b);
+      KZ.puppet.shatter(S.SPEC, R.W, { hide: S.hidden(b), arg: b, cx: bn.body.x, cy: bn.body.y + 40 });
       s.off.all = true;
-      for (const name of ['body', 'head', 'legF', 'legB', 'neck', 'drill'])
-        S.fly.push({
-          name,
-          x: bn.body.x + rand(-80, 80),
-          y: bn.body.y + rand(-40, 60),
-          vx: rand(-260, 260),
-          vy: rand(-600, -260),
-          a: 0,
-          va: rand(-5, 5),
-          t: 0,
-        });
     }
     if (D.t >= 6.6) {
       KZ.fx.boom(bn.body.x, bn.body.y, 2.6);
@@ -798,23 +818,6 @@
       KZ.bossRemove(b);
     }
   }
-  function flyPieces(dt) {
-    for (const p of S.fly) {
-      p.t += dt;
-      p.vy += 1300 * dt;
-      p.x += p.vx * dt;
-      p.y += p.vy * dt;
-      p.a += p.va * dt;
-      if (p.y > F() - 10 && p.vy > 0) {
-        p.y = F() - 10;
-        p.vy *= -0.35;
-        p.vx *= 0.5;
-        p.va *= 0.4;
-      }
-    }
-    S.fly = S.fly.filter((p) => p.t < 3.2);
-  }
-  S.flyPieces = flyPieces;
 
   // ---------------------------------------------------------------- one frame
   function entrance(b, dt) {
@@ -846,6 +849,14 @@
     }
   }
 
+  const put = (q, p) => {
+    q.x = p.x;
+    q.y = p.y;
+  };
+  const mid = (q, p1, p2) => {
+    q.x = (p1.x + p2.x) / 2;
+    q.y = (p1.y + p2.y) / 2;
+  };
   S.update = function (b, dt) {
     // a record made elsewhere (a host's boss mirrored on a guest) may come without parts
     if (!Array.isArray(b.parts) || !b.parts.length) {
@@ -859,7 +870,6 @@
     if (!b.s) fresh(b);
     const s = b.s;
     b.t += dt;
-    flyPieces(dt);
     if (b.flash > 0) b.flash = Math.max(0, b.flash - 4 * dt);
     for (const q of b.parts) if (q.flash > 0) q.flash = Math.max(0, q.flash - 4 * dt);
     if (b.dead) dying(b, dt);
@@ -894,14 +904,11 @@
       s.jaw = Math.max(0, s.jaw - 3 * dt);
       if (s.dig > 0 && Math.random() < 0.3) KZ.fx.spark(bones(b).drill.x, F() - 8, '#ffb070');
     }
-    // the hit circles on the bones
+    // his loose parts follow through, then the hit circles sit on the solved bones
+    S.step(b, dt);
     const bn = bones(b);
     b.cy = bn.body.y;
     const P = partsOf(b);
-    const put = (q, p, dy = 0) => {
-      q.x = p.x;
-      q.y = p.y + dy;
-    };
     put(P.heart, bn.heart);
     put(P.grille, bn.heart);
     put(P.head, bn.head);
@@ -909,8 +916,8 @@
     put(P.cisternB, bn.cisB);
     put(P.neck, bn.root);
     put(P.hull, bn.body);
-    put(P.legF, { x: (bn.kneeF.x + bn.footF.x) / 2, y: (bn.kneeF.y + bn.footF.y) / 2 });
-    put(P.legB, { x: (bn.kneeB.x + bn.footB.x) / 2, y: (bn.kneeB.y + bn.footB.y) / 2 });
+    mid(P.legF, bn.kneeF, bn.footF);
+    mid(P.legB, bn.kneeB, bn.footB);
     if (!b.entering && !b.dead) KZ.bossExtra(b, dt);
   };
 

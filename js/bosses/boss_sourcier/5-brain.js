@@ -1,4 +1,4 @@
-// boss_sourcier, part 4 of 4: what the autopilot reads of his fight — a danger score at a
+// boss_sourcier, part 5 of 6: what the autopilot reads of his fight — a danger score at a
 // point for the running attacks (warned places, lanes, columns, the landing circles, the
 // jet's sector), and, during the ultimate, a slope toward the next cold shelter.
 //

@@ -1,11 +1,15 @@
-// boss_sourcier, part 3 of 3: how he is drawn — the machine on its bones (each part its
-// picture when loaded, else its vector shape: a missing picture never leaves a hole), the
+// boss_sourcier, part 4 of 6: how he is drawn — the machine as his puppet (each part its
+// picture when loaded, else its vector shape: a missing picture never leaves a hole; the
+// far legs in shadow, the white flash of a hit, the red wash of his rage in phase 3), the
 // warnings of his attacks (red and orange for danger, cold cyan for the safe places), the
-// wells of the square, the pieces of his death, and the arena: the square of six wells
-// under a big moon. His voices are small synthesised sounds on their own bus.
+// wells of the square, and the arena: the square of six wells under a big moon. The pieces
+// of his death are the puppet's debris. His voices are small synthesised sounds on their
+// own bus.
 //
-// Publishes: KZ.ARENAS.sourcier_arena, KZ.sourcier.draw(b), .voice(name), KZ.PP_SPRITES
-// (adds his pictures to the preload). Wraps drawBoss (parse: claims the Sourcier).
+// Publishes: KZ.ARENAS.sourcier_arena, KZ.sourcier.draw(b), .voice(name), .hidden(b) (the
+// bones not drawn this frame), his parts' vector shapes into KZ.sourcier.SHAPES,
+// KZ.PP_SPRITES (adds his pictures to the preload). Wraps drawBoss (parse: claims the
+// Sourcier).
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -51,258 +55,259 @@
     c.fill();
     c.stroke();
   }
-  // A picture centred on (x, y), w wide, turned by a; false when it is not loaded.
-  function picture(c, name, x, y, w, a, flash) {
-    const im = pic(name);
-    if (!im) return false;
-    const h = (w * (im.height || im.naturalHeight)) / (im.width || im.naturalWidth);
-    c.save();
-    c.translate(x, y);
-    if (a) c.rotate(a);
-    c.drawImage(im, -w / 2, -h / 2, w, h);
-    if (flash > 0 && KZ.tinted) {
-      const t = KZ.tinted(name, '#ffffff');
-      if (t) {
-        c.globalAlpha *= 0.35 * Math.min(1, flash);
-        c.drawImage(t, -w / 2, -h / 2, w, h);
-      }
-    }
-    c.restore();
-    return true;
-  }
-  function limb(c, a, k, f, wide, col) {
-    ink(c, wide + 10);
-    c.beginPath();
-    c.moveTo(a.x, a.y);
-    c.lineTo(k.x, k.y);
-    c.lineTo(f.x, f.y);
-    c.stroke();
-    c.lineWidth = wide;
-    c.strokeStyle = col;
-    c.stroke();
-    ink(c, 4);
-    disc(c, k.x, k.y, wide * 0.55, C.brass);
-    // the foot: a flat iron pad
-    c.fillStyle = C.ironLo;
-    c.beginPath();
-    c.ellipse(f.x, f.y - 6, 30, 10, 0, 0, TAU);
-    c.fill();
-    c.stroke();
-  }
-
   // ---------------------------------------------------------------- the machine
-  function machine(c, b) {
-    const s = b.s || { off: {}, drill: 0, dig: 0, jaw: 0 };
-    if (s.off && s.off.all) return;
-    const bn = bones(b);
-    const P = partsOf(b);
-    const off = s.off || {};
-    const fl = b.flash || 0;
-    ink(c);
-    // far legs in shadow
-    c.save();
-    c.globalAlpha *= 0.75;
-    limb(
-      c,
-      { x: bn.hipF.x + 24, y: bn.hipF.y },
-      { x: bn.kneeF.x + 28, y: bn.kneeF.y },
-      { x: bn.footF.x + 34, y: F() },
-      22,
-      C.ironLo,
-    );
-    limb(
-      c,
-      { x: bn.hipB.x + 24, y: bn.hipB.y },
-      { x: bn.kneeB.x + 20, y: bn.kneeB.y },
-      { x: bn.footB.x + 30, y: F() },
-      22,
-      C.ironLo,
-    );
-    c.restore();
-    // the giant drill under his front, boring the square
-    const d = bn.drill;
-    const spin = b.t * (s.dig ? 30 : 12);
-    ink(c, 5);
-    c.fillStyle = C.ironLo;
-    c.fillRect(d.x - 10, bn.body.y + 40, 20, F() - bn.body.y - 60);
-    c.strokeRect(d.x - 10, bn.body.y + 40, 20, F() - bn.body.y - 60);
+  // His parts' vector shapes, each in its bone's frame (the puppet draws a shape where the
+  // picture is missing, and always for the parts that have no picture). `look` carries the
+  // white hit flash, the cold shadow of the far legs and the red wash of his rage.
+  const RAGE = { iron: '#7a3f30', ironHi: '#a0573f', ironLo: '#48231c', copper: '#c4542e', copperHi: '#e47a48' };
+  const col = (k, look) => (look && look.rage > 0.2 && RAGE[k]) || C[k];
+  function flashDisc(c, x, y, rx, ry, look, k) {
+    if (!(look.flash > 0)) return;
+    c.fillStyle = `rgba(255,255,255,${(k || 0.75) * Math.min(1, look.flash)})`;
     c.beginPath();
-    c.moveTo(d.x - 34, F() - 40);
-    c.lineTo(d.x + 34, F() - 40);
-    c.lineTo(d.x, F() + 18);
-    c.closePath();
-    c.fillStyle = C.brass;
+    c.ellipse(x, y, rx, ry, 0, 0, TAU);
     c.fill();
-    c.stroke();
-    c.strokeStyle = C.ironLo;
-    c.lineWidth = 3;
-    for (let i = 0; i < 3; i++) {
-      const k = ((spin / TAU + i / 3) % 1) * 50;
+  }
+  const rigOf = (b) => b && b.rig;
+  const sOf = (b) => (b && b.s) || {};
+  function thigh(wide, key) {
+    return (c, b, look) => {
+      if (look.dark) c.globalAlpha *= 0.75;
+      ink(c, wide + 10);
       c.beginPath();
-      c.moveTo(d.x - 30 + k * 0.55, F() - 36 + k);
-      c.lineTo(d.x + 30 - k * 0.55, F() - 30 + k);
+      c.moveTo(0, 0);
+      c.lineTo(LEG0, 0);
       c.stroke();
-    }
-    if (s.dig) {
-      c.fillStyle = 'rgba(255,140,60,0.45)';
-      c.beginPath();
-      c.ellipse(d.x, F() + 4, 60, 14, 0, 0, TAU);
-      c.fill();
-    }
-    // the near legs
-    ink(c);
-    limb(c, bn.hipB, bn.kneeB, bn.footB, 26, C.iron);
-    // the tank: a water tower with its porthole
-    const cisDraw = (q, at, r) => {
-      if (!q.alive || off[q.name]) return;
-      if (!picture(c, 'pp/sourcier_cistern', at.x, at.y, r * 2.6, 0, q.flash)) {
-        ink(c);
-        c.fillStyle = C.copper;
-        c.beginPath();
-        c.ellipse(at.x, at.y, r * 1.05, r * 1.25, 0, 0, TAU);
-        c.fill();
-        c.stroke();
-        c.fillStyle = C.copperHi;
-        c.beginPath();
-        c.ellipse(at.x - r * 0.35, at.y - r * 0.4, r * 0.3, r * 0.5, 0.3, 0, TAU);
-        c.fill();
-        c.lineWidth = 3;
-        c.beginPath();
-        c.moveTo(at.x - r, at.y);
-        c.lineTo(at.x + r, at.y);
-        c.stroke();
-      }
-      const hurtK = q.maxHp ? 1 - q.hp / q.maxHp : 0;
-      if (hurtK > 0.5 && Math.random() < 0.2) KZ.pushFx('smoke', at.x, at.y, 20, -60, 0.5, 8, '#d8e8f0');
-      if (q.flash > 0) {
-        c.fillStyle = `rgba(255,255,255,${0.5 * q.flash})`;
-        c.beginPath();
-        c.arc(at.x, at.y, r, 0, TAU);
-        c.fill();
-      }
+      c.lineWidth = wide;
+      c.strokeStyle = look.dark ? C.ironLo : col(key, look);
+      c.stroke();
     };
-    if (!off.pipe) {
-      ink(c);
-      c.fillStyle = C.ironLo;
-      c.fillRect(bn.pipe.x - 10, bn.pipe.y - 50, 20, 56);
-      c.strokeRect(bn.pipe.x - 10, bn.pipe.y - 50, 20, 56);
-      if (Math.random() < 0.25) KZ.pushFx('smoke', bn.pipe.x, bn.pipe.y - 54, -10, -50, 0.8, 10, '#3a3640');
-    }
-    if (!picture(c, 'pp/sourcier_body', bn.body.x, bn.body.y, 230, 0, fl)) {
-      ink(c, 6);
-      c.fillStyle = C.iron;
+  }
+  function shin(wide, key) {
+    return (c, b, look) => {
+      if (look.dark) c.globalAlpha *= 0.75;
+      ink(c, wide + 10);
       c.beginPath();
-      c.moveTo(bn.body.x - 98, bn.body.y - 70);
-      c.quadraticCurveTo(bn.body.x, bn.body.y - 110, bn.body.x + 98, bn.body.y - 70);
-      c.lineTo(bn.body.x + 90, bn.body.y + 70);
-      c.quadraticCurveTo(bn.body.x, bn.body.y + 96, bn.body.x - 90, bn.body.y + 70);
+      c.moveTo(0, 0);
+      c.lineTo(LEG1, 0);
+      c.stroke();
+      c.lineWidth = wide;
+      c.strokeStyle = look.dark ? C.ironLo : col(key, look);
+      c.stroke();
+      ink(c, 4);
+      disc(c, 0, 0, wide * 0.55, C.brass);
+    };
+  }
+  const LEG0 = 118,
+    LEG1 = 112;
+  function cistern(r) {
+    return (c, b, look) => {
+      ink(c);
+      c.fillStyle = col('copper', look);
+      c.beginPath();
+      c.ellipse(0, 0, r * 1.05, r * 1.25, 0, 0, TAU);
+      c.fill();
+      c.stroke();
+      c.fillStyle = col('copperHi', look);
+      c.beginPath();
+      c.ellipse(-r * 0.35, -r * 0.4, r * 0.3, r * 0.5, 0.3, 0, TAU);
+      c.fill();
+      c.lineWidth = 3;
+      c.beginPath();
+      c.moveTo(-r, 0);
+      c.lineTo(r, 0);
+      c.stroke();
+      flashDisc(c, 0, 0, r, r, look, 0.5);
+    };
+  }
+  function neckSeg(i) {
+    return (c, b) => {
+      const R = rigOf(b);
+      const L = R ? R.seg[i] : 0;
+      if (!(L > 0)) return;
+      ink(c, 30);
+      c.beginPath();
+      c.moveTo(0, 0);
+      c.lineTo(L, 0);
+      c.stroke();
+      c.strokeStyle = C.ironLo;
+      c.lineWidth = 20;
+      c.stroke();
+    };
+  }
+  Object.assign(S.SHAPES, {
+    body(c, b, look) {
+      ink(c, 6);
+      c.fillStyle = col('iron', look);
+      c.beginPath();
+      c.moveTo(-98, -70);
+      c.quadraticCurveTo(0, -110, 98, -70);
+      c.lineTo(90, 70);
+      c.quadraticCurveTo(0, 96, -90, 70);
       c.closePath();
       c.fill();
       c.stroke();
-      c.fillStyle = C.ironHi;
+      c.fillStyle = col('ironHi', look);
       c.beginPath();
-      c.moveTo(bn.body.x - 80, bn.body.y - 66);
-      c.quadraticCurveTo(bn.body.x - 20, bn.body.y - 92, bn.body.x + 30, bn.body.y - 86);
-      c.lineTo(bn.body.x + 20, bn.body.y - 60);
-      c.quadraticCurveTo(bn.body.x - 30, bn.body.y - 66, bn.body.x - 76, bn.body.y - 44);
+      c.moveTo(-80, -66);
+      c.quadraticCurveTo(-20, -92, 30, -86);
+      c.lineTo(20, -60);
+      c.quadraticCurveTo(-30, -66, -76, -44);
       c.closePath();
       c.fill();
       c.lineWidth = 3;
-      c.strokeStyle = C.ironLo;
-      for (const y of [-30, 20, 54]) {
+      c.strokeStyle = col('ironLo', look);
+      for (let k = 0; k < 3; k++) {
+        const y = k === 0 ? -30 : k === 1 ? 20 : 54;
         c.beginPath();
-        c.moveTo(bn.body.x - 92, bn.body.y + y);
-        c.quadraticCurveTo(bn.body.x, bn.body.y + y + 16, bn.body.x + 92, bn.body.y + y);
+        c.moveTo(-92, y);
+        c.quadraticCurveTo(0, y + 16, 92, y);
         c.stroke();
       }
-      if (fl > 0) {
-        c.fillStyle = `rgba(255,255,255,${0.45 * fl})`;
+      flashDisc(c, 0, 0, 96, 96, look);
+    },
+    thighF: thigh(28, 'iron'),
+    shinF: shin(28, 'iron'),
+    thighB: thigh(26, 'iron'),
+    shinB: shin(26, 'iron'),
+    thighFar: thigh(22, 'ironLo'),
+    shinFar: shin(22, 'ironLo'),
+    foot(c, b, look) {
+      if (look.dark) c.globalAlpha *= 0.75;
+      ink(c);
+      c.fillStyle = C.ironLo;
+      c.beginPath();
+      c.ellipse(0, -6, 30, 10, 0, 0, TAU);
+      c.fill();
+      c.stroke();
+    },
+    // the giant drill under his front, boring the square: its shaft reaches up to the tank
+    drill(c, b) {
+      const R = rigOf(b);
+      const s = sOf(b);
+      const top = R ? Math.min(-60, R.pts.body.y + 40 - F()) : -200;
+      const spin = (b ? b.t || 0 : 0) * (s.dig ? 30 : 12);
+      ink(c, 5);
+      c.fillStyle = C.ironLo;
+      c.fillRect(-10, top, 20, -20 - top);
+      c.strokeRect(-10, top, 20, -20 - top);
+      c.beginPath();
+      c.moveTo(-34, -40);
+      c.lineTo(34, -40);
+      c.lineTo(0, 18);
+      c.closePath();
+      c.fillStyle = C.brass;
+      c.fill();
+      c.stroke();
+      c.strokeStyle = C.ironLo;
+      c.lineWidth = 3;
+      for (let i = 0; i < 3; i++) {
+        const k = ((spin / TAU + i / 3) % 1) * 50;
         c.beginPath();
-        c.ellipse(bn.body.x, bn.body.y, 96, 96, 0, 0, TAU);
+        c.moveTo(-30 + k * 0.55, -36 + k);
+        c.lineTo(30 - k * 0.55, -30 + k);
+        c.stroke();
+      }
+      if (s.dig) {
+        c.fillStyle = 'rgba(255,140,60,0.45)';
+        c.beginPath();
+        c.ellipse(0, 4, 60, 14, 0, 0, TAU);
         c.fill();
       }
-    }
-    // the back cisterns, strapped on over the tank's back
-    cisDraw(P.cisternA, bn.cisA, 30);
-    cisDraw(P.cisternB, bn.cisB, 28);
-    // the pump heart and its grille
-    const h = bn.heart;
-    const beat = 1 + 0.08 * Math.sin(b.t * (s.heartOpen ? 14 : 6)) + (s.heartOpen ? 0.15 : 0);
-    ink(c, 6);
-    disc(c, h.x, h.y, 40, C.ironLo);
-    c.fillStyle = C.heart;
-    c.beginPath();
-    c.arc(h.x, h.y, 26 * beat, 0, TAU);
-    c.fill();
-    c.fillStyle = '#ffd9a0';
-    c.beginPath();
-    c.arc(h.x - 6, h.y - 6, 9 * beat, 0, TAU);
-    c.fill();
-    if (P.grille.alive && !off.grille) {
+    },
+    pipe(c, b, look) {
+      ink(c);
+      c.fillStyle = col('ironLo', look);
+      c.fillRect(-10, -50, 20, 56);
+      c.strokeRect(-10, -50, 20, 56);
+    },
+    cisternA: cistern(30),
+    cisternB: cistern(28),
+    // the pump heart: it beats faster, and swells, while it is open
+    heart(c, b) {
+      const s = sOf(b);
+      const t = b ? b.t || 0 : 0;
+      const beat = 1 + 0.08 * Math.sin(t * (s.heartOpen ? 14 : 6)) + (s.heartOpen ? 0.15 : 0);
+      ink(c, 6);
+      disc(c, 0, 0, 40, C.ironLo);
+      c.fillStyle = C.heart;
+      c.beginPath();
+      c.arc(0, 0, 26 * beat, 0, TAU);
+      c.fill();
+      c.fillStyle = '#ffd9a0';
+      c.beginPath();
+      c.arc(-6, -6, 9 * beat, 0, TAU);
+      c.fill();
+    },
+    grille(c, b, look) {
       ink(c, 5);
+      c.beginPath();
       for (let i = -2; i <= 2; i++) {
-        c.beginPath();
-        c.moveTo(h.x + i * 13, h.y - 34);
-        c.lineTo(h.x + i * 13, h.y + 34);
-        c.stroke();
+        c.moveTo(i * 13, -34);
+        c.lineTo(i * 13, 34);
       }
+      c.stroke();
       c.strokeStyle = C.brass;
       c.lineWidth = 3;
+      c.beginPath();
       for (let i = -2; i <= 2; i++) {
-        c.beginPath();
-        c.moveTo(h.x + i * 13, h.y - 32);
-        c.lineTo(h.x + i * 13, h.y + 32);
-        c.stroke();
+        c.moveTo(i * 13, -32);
+        c.lineTo(i * 13, 32);
       }
-    }
-    limb(c, bn.hipF, bn.kneeF, bn.footF, 28, C.iron);
-    // the neck: four vertebrae from the root to the head
-    ink(c, 30);
-    c.beginPath();
-    c.moveTo(bn.root.x, bn.root.y);
-    for (const v of bn.neck) c.lineTo(v.x, v.y);
-    c.stroke();
-    c.strokeStyle = C.ironLo;
-    c.lineWidth = 20;
-    c.stroke();
-    ink(c, 4);
-    disc(c, bn.root.x, bn.root.y, 22, C.iron);
-    for (const v of bn.neck) disc(c, v.x, v.y, 15, C.ironHi);
-    head(c, b, bn, s, off);
-    if (b.hp < 0.5 * b.maxHp && Math.random() < 0.35)
-      KZ.fx.spark(bn.body.x + KZ.rand(-80, 80), bn.body.y + KZ.rand(-60, 60), '#ffb070');
-    if (s.leak && Math.random() < 0.4) KZ.pushFx('smoke', bn.body.x + 70, bn.body.y - 40, 30, -40, 0.7, 12, '#d8e8f0');
-  }
-
-  function head(c, b, bn, s, off) {
-    const hd = bn.head;
-    const a = bn.aim + Math.PI;
-    const jaw = off.jaw ? 0 : Math.max(s.jaw || 0, b.pose && b.pose.rear > 0.5 ? 0.6 : 0);
-    c.save();
-    c.translate(hd.x, hd.y);
-    c.rotate(Math.max(-0.6, Math.min(0.6, Math.atan2(Math.sin(a), Math.cos(a)) * 0.3)));
-    // the fork twitches toward the ship before his blows
-    const tw = Math.sin(b.t * 40) * (s.body ? 0.2 : 0.04);
-    ink(c, 5);
-    c.save();
-    c.translate(4, -40);
-    c.rotate(tw);
-    c.beginPath();
-    c.moveTo(0, 0);
-    c.lineTo(0, -20);
-    c.lineTo(-14, -38);
-    c.moveTo(0, -20);
-    c.lineTo(14, -38);
-    c.stroke();
-    c.strokeStyle = C.brass;
-    c.lineWidth = 2;
-    c.stroke();
-    c.restore();
-    if (!off.jaw) {
+      c.stroke();
+      flashDisc(c, 0, 0, 36, 36, look, 0.5);
+    },
+    neck0: neckSeg(0),
+    neck1: neckSeg(1),
+    neck2: neckSeg(2),
+    neck3: neckSeg(3),
+    neck4: neckSeg(4),
+    collar(c, b, look) {
+      ink(c, 4);
+      disc(c, 0, 0, 22, col('iron', look));
+    },
+    vertebra(c, b, look) {
+      ink(c, 4);
+      disc(c, 0, 0, 15, col('ironHi', look));
+    },
+    head(c, b, look) {
+      ink(c, 6);
+      c.fillStyle = col('iron', look);
+      c.beginPath();
+      c.moveTo(-62, 12);
+      c.quadraticCurveTo(-70, -24, -30, -36);
+      c.quadraticCurveTo(30, -46, 48, -8);
+      c.quadraticCurveTo(50, 22, 14, 20);
+      c.closePath();
+      c.fill();
+      c.stroke();
+      c.fillStyle = col('ironHi', look);
+      c.beginPath();
+      c.moveTo(-50, -6);
+      c.quadraticCurveTo(-44, -28, -16, -30);
+      c.lineTo(-18, -18);
+      c.quadraticCurveTo(-36, -14, -42, 2);
+      c.closePath();
+      c.fill();
+      flashDisc(c, -6, -8, 56, 30, look);
+    },
+    // the fork twitches toward the ship before his blows (its angle is a spring)
+    fork(c) {
+      ink(c, 5);
+      c.beginPath();
+      c.moveTo(0, 0);
+      c.lineTo(0, -20);
+      c.lineTo(-14, -38);
+      c.moveTo(0, -20);
+      c.lineTo(14, -38);
+      c.stroke();
+      c.strokeStyle = C.brass;
+      c.lineWidth = 2;
+      c.stroke();
+    },
+    jaw(c, b, look) {
       ink(c);
-      c.fillStyle = C.ironLo;
-      c.save();
-      c.rotate(-0.5 * jaw);
+      c.fillStyle = col('ironLo', look);
       c.beginPath();
       c.moveTo(-56, 14);
       c.lineTo(8, 14);
@@ -312,62 +317,96 @@
       c.fill();
       c.stroke();
       c.fillStyle = '#efe2c8';
+      c.beginPath();
       for (let i = 0; i < 4; i++) {
-        c.beginPath();
         c.moveTo(-48 + i * 13, 16);
         c.lineTo(-42 + i * 13, 6);
         c.lineTo(-36 + i * 13, 16);
-        c.fill();
       }
-      c.restore();
-    }
-    if (!picture(c, 'pp/sourcier_head', -6, -4, 124, 0, b.flash)) {
-      ink(c, 6);
-      c.fillStyle = C.iron;
+      c.fill();
+    },
+    // the drill-head's bit, deployed from the second burst
+    bit(c, b) {
+      const L = 40 * Math.max(0, sOf(b).drill || 0);
+      if (!(L > 0)) return;
+      ink(c, 4);
+      c.fillStyle = C.brass;
       c.beginPath();
-      c.moveTo(-62, 12);
-      c.quadraticCurveTo(-70, -24, -30, -36);
-      c.quadraticCurveTo(30, -46, 48, -8);
-      c.quadraticCurveTo(50, 22, 14, 20);
+      c.moveTo(0, -12);
+      c.lineTo(-L, 0);
+      c.lineTo(0, 12);
       c.closePath();
       c.fill();
       c.stroke();
-      c.fillStyle = C.ironHi;
-      c.beginPath();
-      c.moveTo(-50, -6);
-      c.quadraticCurveTo(-44, -28, -16, -30);
-      c.lineTo(-18, -18);
-      c.quadraticCurveTo(-36, -14, -42, 2);
-      c.closePath();
-      c.fill();
-      // the drill-head's bit, deployed from the second burst
-      if ((s.drill || 0) > 0 && !off.drillhead) {
-        const L = 40 * s.drill;
-        ink(c, 4);
-        c.fillStyle = C.brass;
-        c.beginPath();
-        c.moveTo(-60, -8);
-        c.lineTo(-60 - L, 4);
-        c.lineTo(-60, 16);
-        c.closePath();
-        c.fill();
-        c.stroke();
-      }
-    }
+    },
     // the one red eye
-    c.fillStyle = C.eye;
-    ink(c, 3);
-    c.beginPath();
-    c.arc(-26, -12, 9, 0, TAU);
-    c.fill();
-    c.stroke();
-    c.fillStyle = '#ffe0c8';
-    c.beginPath();
-    c.arc(-28, -14, 3, 0, TAU);
-    c.fill();
-    c.restore();
-  }
+    eye(c) {
+      c.fillStyle = C.eye;
+      ink(c, 3);
+      c.beginPath();
+      c.arc(0, 0, 9, 0, TAU);
+      c.fill();
+      c.stroke();
+      c.fillStyle = '#ffe0c8';
+      c.beginPath();
+      c.arc(-2, -2, 3, 0, TAU);
+      c.fill();
+    },
+  });
 
+  // What is not drawn this frame: the pieces already off, the broken ones, the bit while
+  // it is stowed (one map per boss, refilled in place).
+  const HIDE_OF = {
+    cisternA: 'cisternA',
+    cisternB: 'cisternB',
+    pipe: 'pipe',
+    jaw: 'jaw',
+    drillhead: 'bit',
+    grille: 'grille',
+  };
+  S.hidden = function (b) {
+    const R = S.rig(b);
+    const H = R.hide || (R.hide = {});
+    const s = b.s || {};
+    const off = s.off || {};
+    const P = partsOf(b);
+    for (const k in HIDE_OF) H[HIDE_OF[k]] = !!off[k];
+    if (P.grille && !P.grille.alive) H.grille = true;
+    if (P.cisternA && !P.cisternA.alive) H.cisternA = true;
+    if (P.cisternB && !P.cisternB.alive) H.cisternB = true;
+    if (!((s.drill || 0) > 0)) H.bit = true;
+    return H;
+  };
+
+  const hurt = (q) => q && q.alive && q.maxHp && 1 - q.hp / q.maxHp > 0.5 && Math.random() < 0.2;
+  const DRAW_O = { W: null, hide: null, flash: 0, flashBy: {}, rage: 0, arg: null };
+  function machine(c, b) {
+    const s = b.s || {};
+    if (s.off && s.off.all) return;
+    const R = S.pose(b);
+    const P = partsOf(b);
+    const o = DRAW_O;
+    o.W = R.W;
+    o.hide = S.hidden(b);
+    // a hit whitens him lightly (the baked white copy is strong), a part hit harder
+    o.flash = 0.6 * (b.flash || 0);
+    o.flashBy.cisternA = P.cisternA ? P.cisternA.flash || 0 : 0;
+    o.flashBy.cisternB = P.cisternB ? P.cisternB.flash || 0 : 0;
+    o.flashBy.grille = P.grille ? P.grille.flash || 0 : 0;
+    o.rage = b.phase >= 3 && !b.dead ? 0.28 + 0.1 * Math.sin((b.t || 0) * 3) : 0;
+    o.arg = b;
+    KZ.puppet.draw(c, S.SPEC, null, 0, 0, o);
+    o.arg = null;
+    // smoke and sparks off the solved skeleton
+    const bn = R.pts;
+    if (!o.hide.cisternA && hurt(P.cisternA)) KZ.pushFx('smoke', bn.cisA.x, bn.cisA.y, 20, -60, 0.5, 8, '#d8e8f0');
+    if (!o.hide.cisternB && hurt(P.cisternB)) KZ.pushFx('smoke', bn.cisB.x, bn.cisB.y, 20, -60, 0.5, 8, '#d8e8f0');
+    if (!o.hide.pipe && Math.random() < 0.25)
+      KZ.pushFx('smoke', bn.pipe.x, bn.pipe.y - 54, -10, -50, 0.8, 10, '#3a3640');
+    if (b.hp < 0.5 * b.maxHp && Math.random() < 0.35)
+      KZ.fx.spark(bn.body.x + KZ.rand(-80, 80), bn.body.y + KZ.rand(-60, 60), '#ffb070');
+    if (s.leak && Math.random() < 0.4) KZ.pushFx('smoke', bn.body.x + 70, bn.body.y - 40, 30, -40, 0.7, 12, '#d8e8f0');
+  }
   // ---------------------------------------------------------------- the warnings
   function hatch(c, x, y, w, h, col, a) {
     c.save();
@@ -629,20 +668,6 @@
     }
     if (next) for (const i of next) coldColumn(c, WELLS[i], 128);
   }
-  function pieces(c) {
-    for (const p of S.fly) {
-      c.save();
-      c.globalAlpha *= Math.min(1, (3.2 - p.t) * 1.5);
-      c.translate(p.x, p.y);
-      c.rotate(p.a);
-      ink(c, 4);
-      c.fillStyle = p.name.startsWith('cistern') ? C.copper : C.iron;
-      c.fillRect(-22, -16, 44, 32);
-      c.strokeRect(-22, -16, 44, 32);
-      c.restore();
-    }
-  }
-
   S.draw = function (b) {
     const c = KZ.ctx;
     c.save();
@@ -659,7 +684,6 @@
     }
     machine(c, b);
     if (s && s.body) DRAW[s.body.def.id](c, b, s.body);
-    pieces(c);
     c.restore();
   };
   KZ.wrap(
@@ -669,7 +693,6 @@
       function (...a) {
         const b = G.boss;
         if (b && b.id === 'sourcier') return S.draw(b);
-        if (S.fly.length) pieces(KZ.ctx);
         return prev.apply(this, a);
       },
   );
