@@ -14,6 +14,12 @@ async function title(missing = []) {
   await sb.until(() => sb.G.state === 'title', 400);
   return sb;
 }
+// What a canvas drawn by the scene shows: the plane picture copied into it, else 'stand-in'.
+function shows(KZ, cv) {
+  const byImage = new Map(PLANES.map((n) => [KZ.img[n], n]));
+  const copied = cv.getContext('2d').calls.find((call) => call[0] === 'drawImage' && byImage.has(call[1]));
+  return copied ? byImage.get(copied[1]) : 'stand-in';
+}
 // The backdrop's drawImage calls of one scene frame: [what, x, y, w, h], back to front.
 function sceneFrame(sb, t = 1) {
   const { KZ } = sb;
@@ -23,7 +29,7 @@ function sceneFrame(sb, t = 1) {
   const byImage = new Map(PLANES.map((n) => [KZ.img[n], n]));
   return c.calls
     .filter((call) => call[0] === 'drawImage' && (byImage.has(call[1]) || typeof call[1].getContext === 'function'))
-    .map((call) => [byImage.get(call[1]) || 'stand-in', ...call.slice(-4)]);
+    .map((call) => [byImage.get(call[1]) || shows(KZ, call[1]), ...call.slice(-4)]);
 }
 
 test('each plane draws its picture, or its stand-in at the same place while the picture is missing', async () => {
@@ -48,17 +54,51 @@ test('each plane draws its picture, or its stand-in at the same place while the 
   }
 });
 
-test('the stand-ins are baked once, not every frame', async () => {
-  const sb = await title(PLANES);
-  const TH = sb.KZ.TH;
-  const make = TH.newCanvas;
-  let made = 0;
-  TH.newCanvas = (...a) => {
-    made++;
-    return make(...a);
-  };
-  for (let i = 0; i < 5; i++) sceneFrame(sb, 1 + i / 60);
-  assert.ok(made <= PLANES.length, `${made} canvases for ${PLANES.length} planes`);
+test('the planes are copied once per size, not every frame, with or without their pictures', async () => {
+  for (const missing of [PLANES, []]) {
+    const sb = await title(missing);
+    const TH = sb.KZ.TH;
+    const make = TH.newCanvas;
+    let made = 0;
+    TH.newCanvas = (...a) => {
+      made++;
+      return make(...a);
+    };
+    for (let i = 0; i < 5; i++) sceneFrame(sb, 1 + i / 60);
+    assert.ok(made <= PLANES.length, `${made} canvases for ${PLANES.length} planes`);
+  }
+});
+
+test("a plane's copy is made afresh when its picture arrives or changes and when the size changes", async () => {
+  const sb = await title(['title_near']);
+  const { KZ } = sb;
+  const near = () => sceneFrame(sb)[2];
+  const first = near();
+  assert.equal(first[0], 'stand-in', 'no picture yet');
+  const pic = (w) => KZ.TH.newCanvas(w, (w * 290) / 1260);
+  const steps = [
+    ['the picture arrives', () => (KZ.img.title_near = pic(2520)), 'title_near'],
+    ['another picture replaces it', () => (KZ.img.title_near = pic(1260)), 'title_near'],
+    ['the pixel scale doubles', () => (KZ.pxScale = 2), 'title_near'],
+  ];
+  let before = KZ.ctx.calls.filter((c) => c[0] === 'drawImage').map((c) => c[1])[2];
+  for (const [what, change, want] of steps) {
+    change();
+    const c = KZ.ctx;
+    c.clearCalls();
+    KZ.titleScene.draw(1, 1 / 60, 1);
+    const drawn = c.calls.filter((call) => call[0] === 'drawImage')[2][1];
+    assert.notEqual(drawn, before, `${what}: a new copy`);
+    assert.equal(shows(KZ, drawn), want, what);
+    const src = drawn.getContext('2d').calls.find((call) => call[0] === 'drawImage');
+    assert.equal(src[1], KZ.img.title_near, `${what}: copied from the current picture`);
+    assert.deepEqual(near().slice(3), first.slice(3), `${what}: covers what it did`);
+    before = drawn;
+  }
+  // unchanged: the same copy again
+  KZ.ctx.clearCalls();
+  KZ.titleScene.draw(1.1, 1 / 60, 1);
+  assert.equal(KZ.ctx.calls.filter((call) => call[0] === 'drawImage')[2][1], before, 'nothing changed: the same copy');
 });
 
 test('the backdrop covers the screen wherever the camera goes, at both ends of the width range', async () => {

@@ -2,7 +2,8 @@
 // sky, moon, far dunes and oasis-city `title`; the aqueduct `title_aqueduct`; the near dunes
 // with palms and the well `title_near`) drifting slowly under a camera that follows the
 // pointer lightly and moves aside for the menu, each plane by its own share of the move;
-// a plane whose picture is missing draws its vector stand-in, baked once per scale. Between
+// each plane drawn from a copy of its picture scaled once per size (or of its vector
+// stand-in while the picture is missing). Between
 // and over them: haze bands, a shooting star now and then, far away the player's own ship
 // crossing with a cyan exhaust, the moonlight gliding along the aqueduct's channel and
 // drifting sand motes.
@@ -25,7 +26,7 @@
   // (`title_aqueduct`, the band y 356–484); the near dunes with palms and the well
   // (`title_near`, the band y 250–540). Each follows a share `f` of the camera's move, so the
   // nearer ones slide more. A plane whose picture is not loaded (yet, or at all) draws its
-  // vector stand-in instead, baked once per scale.
+  // vector stand-in instead.
   const FW = 1260,
     FH = 540;
   const PLANES = [
@@ -34,19 +35,28 @@
     { name: 'title_near', y: 250, h: 290, f: 1, bake: bakeNear },
   ];
   const CHANNEL_Y = 365.5; // the aqueduct's channel, where the moonlight glides
-  const baked = new Map(); // plane name → { k, cv }
-  function standIn(pl, k) {
+  // Each plane is drawn from a copy made once per size: its picture, 2520 px wide, scaled down
+  // to the frame's size on the screen (scaling the large picture every frame is the frame's
+  // main cost), or its vector stand-in while the picture is missing. The copy is made afresh
+  // when the size or what it shows changes (the picture arriving, or replaced).
+  const baked = new Map(); // plane name → { k, from, cv }
+  function copyOf(pl, k) {
+    const im = KZ.img && KZ.img[pl.name];
+    const from = im && im.width ? im : null;
     const old = baked.get(pl.name);
-    if (old && old.k === k) return old.cv;
+    if (old && old.k === k && old.from === from && (!from || old.w === from.width)) return old.cv;
     const cv = KZ.TH && KZ.TH.newCanvas ? KZ.TH.newCanvas(Math.ceil(FW * k), Math.ceil(pl.h * k)) : null;
     if (cv) {
       const c = cv.getContext('2d');
-      c.scale(k, k);
-      c.translate(0, -pl.y);
-      rnd = 11;
-      pl.bake(c);
+      if (from) c.drawImage(from, 0, 0, from.width, from.height, 0, 0, FW * k, pl.h * k);
+      else {
+        c.scale(k, k);
+        c.translate(0, -pl.y);
+        rnd = 11;
+        pl.bake(c);
+      }
     }
-    baked.set(pl.name, { k, cv });
+    baked.set(pl.name, { k, from, w: from ? from.width : 0, cv });
     return cv;
   }
   const dune = (c, base, amp, freq, ph, col) => {
@@ -171,10 +181,10 @@
   }
   function drawPlane(c, W, H, pl) {
     const P = frameAt(W, H, pl.f),
-      im = KZ.img && KZ.img[pl.name];
-    const src = im && im.width ? im : standIn(pl, Math.round(P.s * Math.min(2, KZ.pxScale || 1) * 100) / 100);
-    if (!src) return false;
-    c.drawImage(src, 0, 0, src.width, src.height, P.x, P.y + pl.y * P.s, FW * P.s, pl.h * P.s);
+      k = P.s * Math.min(2, KZ.pxScale || 1),
+      cv = copyOf(pl, k);
+    if (!cv) return false;
+    c.drawImage(cv, 0, 0, FW * k, pl.h * k, P.x, P.y + pl.y * P.s, FW * P.s, pl.h * P.s);
     return true;
   }
 
