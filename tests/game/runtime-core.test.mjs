@@ -299,22 +299,6 @@ test('asset loader: pages decode from their fetched bytes where the browser can'
   await KZ.loadAssets(['fx/saw']);
   assert.equal(fetched.filter((u) => u.includes('fx-1')).length, 2);
   assert.ok(KZ.img['fx/saw']);
-
-  // bytes asked for ahead: fetched once, at low priority, and only decoded when asked;
-  // pictures already in and names on no page fetch nothing
-  KZ.ATLASES = { ...KZ.ATLASES, 'atlas/nyx-1': { 'n/ray': [2, 2, 30, 30] } };
-  fetched.length = 0;
-  const early = [];
-  const fetch = sb.window.fetch;
-  sb.window.fetch = (url, opts) => (early.push(opts && opts.priority), fetch(url));
-  KZ.fetchAssets(['n/ray', 'fx/saw', 'ship1', 'n/ray']);
-  await new Promise((r) => setTimeout(r, 0));
-  assert.deepEqual(fetched, ['assets/atlas/nyx-1.png']);
-  assert.deepEqual(early, ['low']);
-  assert.equal(KZ.img['n/ray'], undefined, 'fetched, not yet decoded');
-  await KZ.loadAssets(['n/ray']);
-  assert.deepEqual(fetched, ['assets/atlas/nyx-1.png'], 'the held bytes are used');
-  assert.ok(KZ.img['n/ray']);
 });
 
 test('every asset missing: the preload still resolves and the game reaches the title', async () => {

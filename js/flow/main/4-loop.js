@@ -9,7 +9,7 @@
 // Publishes: KZ.playStep(dt) (one fixed step of play, called through KZ by the loop),
 // KZ.drawCentred, KZ.loopStats, KZ.stepGame, KZ.preloadList, KZ.preload { done, names,
 // holds(state), progress() }, KZ.shakeSpring; G.freeze and G.shake become budgeted
-// accessors. Reads KZ.titleSprites() (the title's pictures) and KZ.fetchAssets. Wraps nothing.
+// accessors. Reads KZ.titleSprites() (the title's pictures). Wraps nothing.
 (function () {
   'use strict';
   const KZ = window.KZ;
@@ -546,12 +546,7 @@
     preload.names = Array.from(new Set(titlePictures(false).concat(preloadList()))).filter((n) => !own.has(n));
     preload.at.start = perf();
     titleIn = Promise.resolve()
-      .then(() => {
-        const firstIn = KZ.loadAssets(first);
-        // the second wave's atlas pages are fetched behind the first, decoded once the title opens
-        if (fn(KZ.fetchAssets)) KZ.fetchAssets(preload.names);
-        return firstIn;
-      })
+      .then(() => KZ.loadAssets(first))
       .catch((e) => console.warn(e))
       .then(() => {
         preload.at.title = perf();

@@ -4,8 +4,7 @@
 // however often it is asked for).
 //
 // Publishes: KZ.img, KZ.loadAssets, KZ.assetPage(name) (the atlas page a picture comes on,
-// or null: loaders batch the names of one page), KZ.fetchAssets(names) (fetch their pages'
-// bytes ahead of KZ.loadAssets). Reads KZ.ATLASES and KZ.PP_ATLAS when they
+// or null: loaders batch the names of one page). Reads KZ.ATLASES and KZ.PP_ATLAS when they
 // exist.
 // Wraps nothing.
 (function () {
@@ -61,34 +60,18 @@
     }
     return pageOf.get(name) || null;
   }
-  // A page's bytes, fetched once and held until the page is decoded (a failed fetch is
-  // forgotten, so the next ask fetches again). Null where pages come through an <img>.
-  const canDecode = () => typeof window.createImageBitmap === 'function' && typeof window.fetch === 'function';
-  const pageBytes = {};
-  function fetchBytes(src, early) {
-    if (!pageBytes[src])
-      pageBytes[src] = Promise.resolve()
-        .then(() => window.fetch(src, early ? { priority: 'low' } : undefined))
-        .then((res) => (res.ok ? res.blob() : null))
-        .catch(() => null)
-        .then((blob) => {
-          if (!blob) delete pageBytes[src];
-          return blob;
-        });
-    return pageBytes[src];
-  }
   // A page's pixels, decoded. Where the browser can, the page is fetched as bytes and
   // decoded by createImageBitmap, off the main thread and several pages at once; an <img>
   // decodes on the main thread when it is first drawn, so fourteen pages cut at once would
   // stall the title for seconds. Without createImageBitmap (or if it refuses the bytes) the
   // page comes through an <img>, as single pictures do. Resolves null when the page is not in.
   async function pagePixels(src) {
-    if (canDecode()) {
-      const blob = await fetchBytes(src);
-      delete pageBytes[src];
-      if (!blob) return null;
+    const win = window;
+    if (typeof win.createImageBitmap === 'function' && typeof win.fetch === 'function') {
       try {
-        return await window.createImageBitmap(blob);
+        const res = await win.fetch(src);
+        if (!res.ok) return null;
+        return await win.createImageBitmap(await res.blob());
       } catch (e) {
         /* fall back to an <img> */
       }
@@ -167,18 +150,6 @@
     return p;
   }
   KZ.assetPage = pageFor;
-  // Asks early for the bytes of the pages the names are on, without decoding them: the
-  // fetches then overlap other start-up work, and a later KZ.loadAssets only decodes.
-  KZ.fetchAssets = function (names) {
-    if (!canDecode()) return;
-    const pages = new Set();
-    for (const n of names || []) {
-      const page = typeof n === 'string' && !KZ.img[n] && pageFor(n);
-      if (page && !pageLoads[page]) pages.add(page);
-    }
-    // low priority: the pictures needed now go first
-    for (const page of pages) fetchBytes('assets/' + page + '.png', true);
-  };
   KZ.loadAssets = function (names) {
     const uniq = Array.from(new Set((names || []).filter((n) => typeof n === 'string' && n)));
     return Promise.all(uniq.map(once)).then(() => undefined);
