@@ -263,6 +263,44 @@ test('asset loader: pictures on atlas pages are cut out by their own names, one 
   assert.equal(loaded.filter((n) => n.startsWith('atlas/')).length, 3, 'pictures already in fetch nothing');
 });
 
+test('asset loader: pages decode from their fetched bytes where the browser can', async () => {
+  const imgAsked = [];
+  const sb = await gameSandbox({ modules: BASE, images: (name) => (imgAsked.push(name), true) });
+  const { KZ } = sb;
+  KZ.ATLASES = {
+    'atlas/title-1': { studio_mark: [2, 2, 576, 591] },
+    'atlas/fx-1': { 'fx/saw': [2, 2, 40, 40] },
+    'atlas/bosses-1': { b_hive: [2, 2, 680, 650] },
+  };
+  // the server: fx-1 answers 404 until it is up; bosses-1 holds bytes the decoder refuses
+  let fxUp = false;
+  const fetched = [],
+    closed = [];
+  sb.window.fetch = (url) => {
+    fetched.push(url);
+    const ok = !url.includes('fx-1') || fxUp;
+    return Promise.resolve({ ok, status: ok ? 200 : 404, blob: () => Promise.resolve({ url }) });
+  };
+  sb.window.createImageBitmap = (blob) =>
+    blob.url.includes('bosses-1')
+      ? Promise.reject(new Error('InvalidStateError'))
+      : Promise.resolve({ width: 2048, height: 2048, close: () => closed.push(blob.url) });
+  await KZ.loadAssets(['studio_mark', 'fx/saw', 'b_hive']);
+  assert.deepEqual([KZ.img.studio_mark.width, KZ.img.studio_mark.height], [576, 591]);
+  assert.ok(!imgAsked.includes('atlas/title-1'), 'a decoded page needs no <img>');
+  assert.deepEqual(closed, ['assets/atlas/title-1.png'], "a page's pixels are let go once cut");
+  // refused bytes: the same page comes through an <img> instead
+  assert.ok(imgAsked.includes('atlas/bosses-1'));
+  assert.deepEqual([KZ.img.b_hive.width, KZ.img.b_hive.height], [680, 650]);
+  // a page the server does not have: missing with a warning, asked for again next time
+  assert.equal(KZ.img['fx/saw'], undefined);
+  assert.ok(sb.logs.warn.includes('missing fx/saw'));
+  fxUp = true;
+  await KZ.loadAssets(['fx/saw']);
+  assert.equal(fetched.filter((u) => u.includes('fx-1')).length, 2);
+  assert.ok(KZ.img['fx/saw']);
+});
+
 test('every asset missing: the preload still resolves and the game reaches the title', async () => {
   const sb = await gameSandbox({ images: () => false });
   await sb.until(() => sb.G.state === 'title', 50);

@@ -60,22 +60,43 @@
     }
     return pageOf.get(name) || null;
   }
+  // A page's pixels, decoded. Where the browser can, the page is fetched as bytes and
+  // decoded by createImageBitmap, off the main thread and several pages at once; an <img>
+  // decodes on the main thread when it is first drawn, so fourteen pages cut at once would
+  // stall the title for seconds. Without createImageBitmap (or if it refuses the bytes) the
+  // page comes through an <img>, as single pictures do. Resolves null when the page is not in.
+  async function pagePixels(src) {
+    const win = window;
+    if (typeof win.createImageBitmap === 'function' && typeof win.fetch === 'function') {
+      try {
+        const res = await win.fetch(src);
+        if (!res.ok) return null;
+        return await win.createImageBitmap(await res.blob());
+      } catch (e) {
+        /* fall back to an <img> */
+      }
+    }
+    const im = await loadImage(src);
+    if (!im) return null;
+    try {
+      if (im.decode) await im.decode();
+    } catch (e) {
+      /* cut undecoded */
+    }
+    return im;
+  }
   // A page is fetched once and every picture on it is cut out as soon as it is in, so the
   // page's bytes are let go at once; a page that failed is asked for again next time.
   const pageLoads = {};
   function loadPage(img) {
     if (!pageLoads[img])
-      pageLoads[img] = loadImage('assets/' + img + '.png').then(async (im) => {
+      pageLoads[img] = pagePixels('assets/' + img + '.png').then((im) => {
         if (!im) {
           delete pageLoads[img];
           return false;
         }
-        try {
-          if (im.decode) await im.decode();
-        } catch (e) {
-          /* cut undecoded */
-        }
         for (const [n, rect] of Object.entries(KZ.ATLASES[img])) if (!KZ.img[n]) KZ.img[n] = cut(im, rect);
+        if (im.close) im.close();
         return true;
       });
     return pageLoads[img];
