@@ -12,15 +12,17 @@ import os from 'node:os';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { chromium } from 'playwright-core';
 import { startLauncher, startBrowser, openGame } from '../tests/lib/browser.mjs';
+import { takeSnapshot } from './lib/heap.mjs';
+import { option, flag } from './lib/args.mjs';
 
 const args = process.argv.slice(2);
-const nums = args.filter((a) => /^\d+$/.test(a)).map(Number);
+const nums = args.filter((a, i) => /^\d+$/.test(a) && args[i - 1] !== '--keep').map(Number);
 const A = nums[0] || 1000;
 const B = nums[1] || 5000;
-const flat = args.includes('--flat');
+const flat = flag('--flat');
 // --js-flags=… goes to the page's V8 (e.g. "--max-opt=0" to run without optimised code)
 const jsFlags = args.find((a) => a.startsWith('--js-flags='));
-const keepAt = args.includes('--keep') ? args[args.indexOf('--keep') + 1] : null;
+const keepAt = option('--keep', null);
 if (!(B > A)) throw new Error(`the second snapshot (${B} frames) must come after the first (${A})`);
 
 // the tests' headless Chromium with V8 flags of our own
@@ -39,17 +41,6 @@ async function browserWith(flags) {
       await rm(profile, { recursive: true, force: true });
     },
   };
-}
-
-async function snapshot(cdp) {
-  await cdp.send('HeapProfiler.collectGarbage');
-  await cdp.send('HeapProfiler.collectGarbage');
-  const chunks = [];
-  const onChunk = (m) => chunks.push(m.chunk);
-  cdp.on('HeapProfiler.addHeapSnapshotChunk', onChunk);
-  await cdp.send('HeapProfiler.takeHeapSnapshot', { reportProgress: false });
-  cdp.off('HeapProfiler.addHeapSnapshotChunk', onChunk);
-  return chunks.join('');
 }
 
 /** Parses a .heapsnapshot text into flat arrays and helpers. */
@@ -199,10 +190,10 @@ try {
   };
   await run(A);
   console.log(`after ${A} frames: ${await probe()}`);
-  const t1 = await snapshot(cdp);
+  const t1 = await takeSnapshot(cdp);
   await run(B - A);
   console.log(`after ${B} frames: ${await probe()}`);
-  const t2 = await snapshot(cdp);
+  const t2 = await takeSnapshot(cdp);
   if (game.errors.length) throw new Error(`page errors: ${game.errors.slice(0, 3).join(' | ')}`);
   if (keepAt) {
     await mkdir(keepAt, { recursive: true });
