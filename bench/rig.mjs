@@ -4,9 +4,12 @@
 // through the launcher, same seeds, same run. Prints per frame the creature pass (rig
 // simulation + drawing: KZ.drawEnemies) and the whole frame (one update + draw: stepGame(1)),
 // median and p99, the ratio rigged / flat (goal ≤ 1.5×), and the page's heap after garbage
-// collection before and after 5 000 rigged frames (goal: no growth).
+// collection before and after 5 000 rigged frames, split into compiled code (V8 compiles more
+// functions to machine code as they get hot, so it grows while new paths warm up) and the
+// game's objects (goal: no growth).
 //   node bench/rig.mjs [frames per measure, default 600] [heap frames, default 5000] [--heap-only | --no-heap]
 import { startLauncher, startBrowser, openGame } from '../tests/lib/browser.mjs';
+import { takeSnapshot, v8Split } from './lib/heap.mjs';
 
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const heapOnly = process.argv.includes('--heap-only');
@@ -108,6 +111,7 @@ async function heap(width, norig) {
       }, n);
     await run(300); // warm: caches, tinted atlases, compiled code
     const h0 = await used();
+    const s0 = v8Split(await takeSnapshot(cdp));
     const marks = [];
     for (let done = 0; done < heapFrames; done += 250) {
       await run(Math.min(250, heapFrames - done)).catch((e) => {
@@ -117,7 +121,8 @@ async function heap(width, norig) {
     }
     if (game.errors.length) throw new Error(`page errors: ${game.errors.slice(0, 3).join(' | ')}`);
     const h1 = await used();
-    return { h0, h1, marks };
+    const s1 = v8Split(await takeSnapshot(cdp));
+    return { h0, h1, marks, s0, s1 };
   } finally {
     await browser.close();
   }
@@ -140,7 +145,8 @@ try {
     for (const norig of [false, true]) {
       const h = await heap(960, norig);
       console.log(
-        `heap after GC, ${norig ? 'flat (norig=1)' : 'rigged'}: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB); every 1 000 frames: ${h.marks.map(mb).join(', ')} MB`,
+        `heap after GC, ${norig ? 'flat (norig=1)' : 'rigged'}: ${mb(h.h0)} MB before, ${mb(h.h1)} MB after ${heapFrames} frames (${h.h1 >= h.h0 ? '+' : ''}${((h.h1 - h.h0) / 1024).toFixed(0)} KB); every 1 000 frames: ${h.marks.map(mb).join(', ')} MB\n` +
+          `  of which compiled code ${mb(h.s0.code)} → ${mb(h.s1.code)} MB, the game's objects ${mb(h.s0.objects)} → ${mb(h.s1.objects)} MB (${h.s1.objects >= h.s0.objects ? '+' : ''}${((h.s1.objects - h.s0.objects) / 1024).toFixed(0)} KB; goal: no growth)`,
       );
     }
   }
