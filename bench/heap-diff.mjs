@@ -14,6 +14,7 @@ import { chromium } from 'playwright-core';
 import { startLauncher, startBrowser, openGame } from '../tests/lib/browser.mjs';
 import { takeSnapshot } from './lib/heap.mjs';
 import { option, flag } from './lib/args.mjs';
+import { pinCreatures } from './lib/pinned.mjs';
 
 const args = process.argv.slice(2);
 const nums = args.filter((a, i) => /^\d+$/.test(a) && args[i - 1] !== '--keep').map(Number);
@@ -139,32 +140,7 @@ try {
   if (flat) params.norig = 1;
   const game = await openGame({ launcher, browser, width: 960, params });
   await game.waitState('play', 90000);
-  await game.evaluate((count) => {
-    const K = window.KZ;
-    const G = K.G;
-    K.labManual = true;
-    G.godmode = true;
-    const ids = Object.keys(K.ENEMIES).filter((id) => id.startsWith('p1_'));
-    G.enemies.length = 0;
-    window.__bench = [];
-    for (let i = 0; i < count; i++) {
-      const x = 330 + (i % 6) * 105,
-        y = 70 + Math.floor(i / 6) * 88;
-      const e = K.spawn(ids[i % ids.length], x, y);
-      e.hp = e.maxHp = 1e9;
-      window.__bench.push([e, x, y]);
-    }
-    window.__pin = () => {
-      for (const [e, x, y] of window.__bench) {
-        e.x = x;
-        e.y = y;
-        e.dead = false;
-      }
-      G.enemies.length = 0;
-      for (const [e] of window.__bench) G.enemies.push(e);
-      G.eb.length = 0;
-    };
-  }, 30);
+  await pinCreatures(game, 30);
   const cdp = await game.page.context().newCDPSession(game.page);
   const run = async (n) => {
     for (let done = 0; done < n; done += 250)

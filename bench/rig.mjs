@@ -10,6 +10,7 @@
 //   node bench/rig.mjs [frames per measure, default 600] [heap frames, default 5000] [--heap-only | --no-heap]
 import { startLauncher, startBrowser, openGame } from '../tests/lib/browser.mjs';
 import { takeSnapshot, v8Split } from './lib/heap.mjs';
+import { pinCreatures } from './lib/pinned.mjs';
 
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const heapOnly = process.argv.includes('--heap-only');
@@ -19,37 +20,6 @@ const heapFrames = Number(args[1]) || 5000;
 const COUNT = 30;
 const launcher = await startLauncher();
 
-// In the page: 30 creatures pinned on a grid (hit points out of reach), brains running, the
-// wave director's own spawns and every enemy shot removed each frame so both runs match.
-async function setup(game) {
-  await game.evaluate((count) => {
-    const K = window.KZ;
-    const G = K.G;
-    K.labManual = true;
-    G.godmode = true;
-    const ids = Object.keys(K.ENEMIES).filter((id) => id.startsWith('p1_'));
-    G.enemies.length = 0;
-    window.__bench = [];
-    for (let i = 0; i < count; i++) {
-      const x = 330 + (i % 6) * 105,
-        y = 70 + Math.floor(i / 6) * 88;
-      const e = K.spawn(ids[i % ids.length], x, y);
-      e.hp = e.maxHp = 1e9;
-      window.__bench.push([e, x, y]);
-    }
-    window.__pin = () => {
-      for (const [e, x, y] of window.__bench) {
-        e.x = x;
-        e.y = y;
-        e.dead = false;
-      }
-      G.enemies.length = 0;
-      for (const [e] of window.__bench) G.enemies.push(e);
-      G.eb.length = 0;
-    };
-  }, COUNT);
-}
-
 async function measure(width, norig) {
   const browser = await startBrowser({ width, height: 540 });
   try {
@@ -57,7 +27,7 @@ async function measure(width, norig) {
     if (norig) params.norig = 1;
     const game = await openGame({ launcher, browser, width, params });
     await game.waitState('play', 90000);
-    await setup(game);
+    await pinCreatures(game, COUNT);
     return await game.evaluate(
       ({ frames }) => {
         const K = window.KZ;
@@ -95,7 +65,7 @@ async function heap(width, norig) {
     if (norig) params.norig = 1;
     const game = await openGame({ launcher, browser, width, params });
     await game.waitState('play', 90000);
-    await setup(game);
+    await pinCreatures(game, COUNT);
     game.page.on('crash', () => console.error('heap run: the page crashed'));
     const cdp = await game.page.context().newCDPSession(game.page);
     const used = async () => {
