@@ -69,9 +69,15 @@ test('SIGKILL at random moments during a download never breaks the store', async
   await l.kill();
   await cp(dataDir, oldState, { recursive: true });
 
-  // The new release drips, so a download lasts long enough to be cut anywhere.
+  // The new release drips, so a download lasts long enough to be cut anywhere: every file in
+  // four chunks, the page (the whole game, megabytes) as much as a small file, so that a
+  // start lives long enough to finish any one file and the download can still complete.
   srv.setRoot(path.join(work, 'r3'));
-  for (const p of changed) srv.misbehave(`/play/${p}`, { kind: 'drip', chunk: 24 * 1024, every: 8 });
+  const r3 = files(3);
+  for (const p of changed) {
+    const chunk = Math.max(24 * 1024, Math.ceil(Buffer.byteLength(r3[p]) / 4));
+    srv.misbehave(`/play/${p}`, { kind: 'drip', chunk, every: 8 });
+  }
 
   const seed = Number(process.env.CRASH_SEED || Date.now() % 100000);
   const rand = prng(seed);
