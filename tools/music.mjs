@@ -20,10 +20,15 @@ export const RATE = 44100;
 // Seconds of each piece at scale 1: about one pass through each looping piece's sections.
 export const LENGTHS = { menu: 80, kessa: 90, boss: 60, fin: 9.5 };
 
+// The music modules with what they use of the core: its base helpers (the seeded generator).
 function musicSource() {
-  const mod = moduleSources(ROOT, null).find((m) => m.name === 'p_music');
+  const mods = moduleSources(ROOT, null);
+  const mod = mods.find((m) => m.name === 'p_music');
   if (!mod) throw new Error('music: no p_music module in js/');
-  return mod.files.map((f) => readFileSync(f, 'utf8')).join('\n');
+  const core = mods.find((m) => m.name === 'core');
+  const base = core && core.files.find((f) => path.basename(f) === '2-base.js');
+  if (!base) throw new Error('music: no core base part (js/runtime/core/2-base.js)');
+  return [base, ...mod.files].map((f) => readFileSync(f, 'utf8')).join('\n');
 }
 
 /** Renders every piece into outDir; returns [{ name, seconds, mp3, renderMs }]. */
