@@ -6,12 +6,12 @@
 // puts the head), with spring follow-through on his loose parts (cisterns, pipe, fork, jaw,
 // head and tank). Gameplay reads every point it needs off the solved skeleton.
 //
-// The spec's parts carry the pictures of the part atlas (tank, head, cisterns) and a vector
+// The puppet's parts carry the pictures of the part atlas (tank, head, cisterns) and a vector
 // shape for every part: the shape stands in when a picture is missing. The shapes are set
 // by the drawing part (S.SHAPES); until then a part draws nothing.
 //
-// Publishes: KZ.sourcier.SPEC (the puppet spec), .SHAPES (vector shapes by part name),
-// .rig(b) (his rig record: pose angles, springs, solved matrices), .step(b, dt) (the
+// Publishes: KZ.sourcier.SPEC (the puppet: bone tree and parts), .SHAPES (vector shapes by
+// part name), .rig(b) (his rig record: pose angles, springs, solved matrices), .step(b, dt) (the
 // springs, once per frame), .bones(b) (the solved points: body, hips, knees, feet, root,
 // neck, head, mouth, fork, heart, cisA, cisB, pipe, drill — one record per boss, refilled
 // in place). Wraps nothing.
@@ -23,7 +23,7 @@
   const P = KZ.puppet;
   const { clamp } = KZ;
 
-  // ---------------------------------------------------------------- the spec
+  // ---------------------------------------------------------------- the bone tree
   const LEG = [118, 112]; // thigh, shin
   const SHAPES = (S.SHAPES = {});
   // A part whose vector shape is looked up when drawn (the drawing part fills SHAPES).
