@@ -760,6 +760,7 @@
     drillhead: 'bit',
     grille: 'grille',
   };
+  S.OFF_BONE = OFF_BONE;
   const OFF_AT_POINT = {
     cisternA: 'cisA',
     cisternB: 'cisB',

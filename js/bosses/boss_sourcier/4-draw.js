@@ -70,30 +70,24 @@
   }
   const rigOf = (b) => b && b.rig;
   const sOf = (b) => (b && b.s) || {};
+  // A leg segment along its bone: an inked bar, shaded on the far side.
+  function legBar(c, look, len, wide, key) {
+    if (look.dark) c.globalAlpha *= 0.75;
+    ink(c, wide + 10);
+    c.beginPath();
+    c.moveTo(0, 0);
+    c.lineTo(len, 0);
+    c.stroke();
+    c.lineWidth = wide;
+    c.strokeStyle = look.dark ? C.ironLo : col(key, look);
+    c.stroke();
+  }
   function thigh(wide, key) {
-    return (c, b, look) => {
-      if (look.dark) c.globalAlpha *= 0.75;
-      ink(c, wide + 10);
-      c.beginPath();
-      c.moveTo(0, 0);
-      c.lineTo(LEG0, 0);
-      c.stroke();
-      c.lineWidth = wide;
-      c.strokeStyle = look.dark ? C.ironLo : col(key, look);
-      c.stroke();
-    };
+    return (c, b, look) => legBar(c, look, LEG0, wide, key);
   }
   function shin(wide, key) {
     return (c, b, look) => {
-      if (look.dark) c.globalAlpha *= 0.75;
-      ink(c, wide + 10);
-      c.beginPath();
-      c.moveTo(0, 0);
-      c.lineTo(LEG1, 0);
-      c.stroke();
-      c.lineWidth = wide;
-      c.strokeStyle = look.dark ? C.ironLo : col(key, look);
-      c.stroke();
+      legBar(c, look, LEG1, wide, key);
       ink(c, 4);
       disc(c, 0, 0, wide * 0.55, C.brass);
     };
@@ -356,14 +350,7 @@
 
   // What is not drawn this frame: the pieces already off, the broken ones, the bit while
   // it is stowed (one map per boss, refilled in place).
-  const HIDE_OF = {
-    cisternA: 'cisternA',
-    cisternB: 'cisternB',
-    pipe: 'pipe',
-    jaw: 'jaw',
-    drillhead: 'bit',
-    grille: 'grille',
-  };
+  const HIDE_OF = S.OFF_BONE; // each piece that comes off, and its bone
   S.hidden = function (b) {
     const R = S.rig(b);
     const H = R.hide || (R.hide = {});
